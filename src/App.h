@@ -1,0 +1,200 @@
+#pragma once
+// The one root object of the main game. Screens reach each other, the sound channels, the saved
+// collections and the stored values only through `App::Instance()`.
+//
+// Stored values: every int key has a static getter and setter of the key's own name
+// (`App::total_money()` reads, `App::total_money(v)` writes and saves at once). Nothing is cached:
+// a getter reads the store at the moment of use.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Manager/EquipManager.h"
+#include "Manager/PartnerManager.h"
+#include "Manager/YaoManager.h"
+#include "Singleton.h"
+#include "platform/Random.h"
+#include "platform/Sound.h"
+
+namespace Quen {
+
+class UI_Cover;
+class UI_Main;
+class UI_Get;
+class UI_Info;
+class UI_Break;
+class UI_Video;
+class UI_TS;
+class UI_Luzi;
+class UI_Value;
+class UI_Gk;
+class UI_Battle;
+class UI_Qiyu;
+class UI_AllQiyu;
+class UI_Change;
+class UI_School;
+class UI_Hun;
+class UI_Partner;
+class UI_Reward;
+class UI_Train;
+class UI_WuHun;
+class UI_Pet;
+class UI_Logo;
+}  // namespace Quen
+class Game;
+
+namespace Quen {
+
+#define QUEN_STORED_INT(key)                                   \
+    static int key();                                          \
+    static void key(int v);
+
+class App : public Singleton<App> {
+    QUEN_COMPONENT(App)
+public:
+    void reflect(plat::Reflector& r) override;
+    void awake() override;
+    void start() override;  // the first frame: read the tables, which then calls init
+
+    // ---- scene fields (declaration order is the start-up hiding order where it matters)
+    bool isDebug = false;
+    UI_Cover* ui_cover = nullptr;
+    UI_Main* ui_main = nullptr;
+    UI_Get* ui_get = nullptr;
+    UI_Info* ui_info = nullptr;
+    UI_Break* ui_break = nullptr;
+    UI_Video* ui_video = nullptr;
+    UI_TS* ui_ts = nullptr;
+    UI_Luzi* ui_luzi = nullptr;
+    UI_Value* ui_value = nullptr;
+    UI_Gk* ui_gk = nullptr;
+    UI_Battle* ui_battle = nullptr;
+    UI_Qiyu* ui_qiyu = nullptr;
+    UI_AllQiyu* ui_all_qy = nullptr;
+    UI_Change* ui_change = nullptr;
+    plat::Node* ui_hud = nullptr;
+    UI_School* ui_school = nullptr;
+    UI_Hun* ui_hun = nullptr;
+    UI_Partner* ui_partner = nullptr;
+    UI_Reward* ui_reward = nullptr;
+    UI_Train* ui_train = nullptr;
+    UI_WuHun* ui_wuhun = nullptr;
+    UI_Pet* ui_pet = nullptr;
+    ::Game* ui_talk = nullptr;
+    UI_Logo* ui_logo = nullptr;
+    plat::SoundChannel* as_ui = nullptr;
+    plat::SoundChannel* as_battle = nullptr;
+    plat::SoundChannel* as_equip = nullptr;
+
+    // ---- state held in code
+    std::vector<YaoData> yao_shou_enemy_list;
+    // The saved collections. Shared pointers so that a copy of App (never made by the game) cannot
+    // own them twice; each load replaces the manager as a whole.
+    std::shared_ptr<EquipManager> equipManager;
+    std::shared_ptr<YaoManager> yaoManager;
+    std::shared_ptr<PartnerManager> partnerManager;
+
+    // Messages about repaired save data, told to the player once at start-up (over the cover).
+    static inline std::vector<std::string> startupNotices;
+
+    // ---- start-up
+    void init();
+    void resetDay();
+    void checkPartner();
+
+    // ---- saved collections (load and save protocols)
+    void LoadEquipData();
+    void LoadYaoData();
+    void LoadPartnerData();
+    void SaveEquipData();
+    void SaveYaoData();
+    void SavePartnerData();
+
+    // ---- stored values
+    QUEN_STORED_INT(total_money)
+    QUEN_STORED_INT(total_haoshi)
+    QUEN_STORED_INT(total_level)
+    QUEN_STORED_INT(total_power)
+    QUEN_STORED_INT(break_level)
+    QUEN_STORED_INT(luzi_level)
+    QUEN_STORED_INT(total_exp)
+    QUEN_STORED_INT(is_sound)
+    QUEN_STORED_INT(big_gk_index)
+    QUEN_STORED_INT(small_gk_index)
+    QUEN_STORED_INT(yao_lan_count)
+    QUEN_STORED_INT(qiyu_place_open)
+    QUEN_STORED_INT(chou_count)
+    QUEN_STORED_INT(speed_open)
+    QUEN_STORED_INT(hun_level)
+    QUEN_STORED_INT(hun_damage)
+    QUEN_STORED_INT(hun_free_battle)
+    QUEN_STORED_INT(battle_speed)
+    QUEN_STORED_INT(task_index)
+    QUEN_STORED_INT(task_level)
+    QUEN_STORED_INT(task_complete)
+    QUEN_STORED_INT(wuhun_star_lv)
+    QUEN_STORED_INT(wuhun_battle_count)
+    QUEN_STORED_INT(total_yulu)
+    QUEN_STORED_INT(day_time)
+
+    // The default of a stored int key ("wuhun_value3" included); nullopt for keys the game does not
+    // know. One table serves the accessors and the automation.
+    static std::optional<int> defaultOf(const std::string& key);
+
+    // Generic access used by the stored-value accessors and the automation.
+    static int getInt(const std::string& key, int def);
+    static void setInt(const std::string& key, int v);  // writes and saves at once
+    static std::string getText(const std::string& key);
+    static void setText(const std::string& key, const std::string& v);  // writes and saves at once
+
+    // ---- derived values
+    int getTotalLv() const;
+    int getMaxBreakLv() const { return 10; }
+    int levelUpExp() const;
+    int getTotalGkIndex() const;
+    static int getWuHunValue(int index);
+    static void setWuHunValue(int index, int value);
+    static std::string getStr_num(int64_t t_num);
+    int getQualityColor(int index, int t_quality) const;
+    int getRandomQuality() const;
+
+    // Shuffle: each element is inserted at a uniformly drawn position of a new list, with a fresh
+    // generator per call. `ListT` is not changed.
+    template <class T>
+    static std::vector<T> RandomSortList(const std::vector<T>& ListT);
+
+    // ---- power formulas
+    float getTotalValue(int index) const;
+    float getAllValue() const;
+    float getSpecialValue(int index) const;
+    float getPartnerValue(int index) const;
+    float getEnemyValue(int index, int battle_type) const;
+    float getSpecialEnemyValue(int index) const;
+
+    // ---- task chain (counted by every action a task can count)
+    void checkTask(int kind);
+};
+
+#undef QUEN_STORED_INT
+
+// Rounds to one decimal, a half going away from zero, through double precision.
+float roundOneDecimal(float v);
+
+// Seed for a fresh shuffle generator, drawn from the game's random source so seeded runs replay.
+uint32_t freshShuffleSeed();
+
+template <class T>
+std::vector<T> App::RandomSortList(const std::vector<T>& ListT) {
+    plat::Random rng(freshShuffleSeed());
+    std::vector<T> out;
+    out.reserve(ListT.size());
+    for (const T& e : ListT) {
+        int r = rng.range(0, int(out.size()) + 1);
+        out.insert(out.begin() + r, e);
+    }
+    return out;
+}
+
+}  // namespace Quen

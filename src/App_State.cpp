@@ -1,0 +1,154 @@
+// Stored values of the player and the small rules derived from them. Every getter reads the store at
+// the moment of use; every setter writes and saves before it returns.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "App.h"
+#include "Manager/CsvManager.h"
+#include "platform/Engine.h"
+#include "platform/PrefStore.h"
+#include "platform/Random.h"
+
+namespace Quen {
+
+namespace {
+
+plat::Random& randomSource() {
+    // Only a test that sets no services reaches the fallback; the program always sets one.
+    static plat::Random fallback(1);
+    plat::Random* r = plat::services().random;
+    return r ? *r : fallback;
+}
+
+}  // namespace
+
+int App::getInt(const std::string& key, int def) {
+    const plat::PrefStore* prefs = plat::services().prefs;
+    return prefs ? prefs->getInt(key, def) : def;
+}
+
+void App::setInt(const std::string& key, int v) {
+    if (plat::PrefStore* prefs = plat::services().prefs) {
+        prefs->setInt(key, v);
+        prefs->save();
+    }
+}
+
+std::string App::getText(const std::string& key) {
+    const plat::PrefStore* prefs = plat::services().prefs;
+    return prefs ? prefs->getString(key, "") : std::string();
+}
+
+void App::setText(const std::string& key, const std::string& v) {
+    if (plat::PrefStore* prefs = plat::services().prefs) {
+        prefs->setString(key, v);
+        prefs->save();
+    }
+}
+
+#define QUEN_STORED_INT_IMPL(key, def)                  \
+    int App::key() { return getInt(#key, def); }        \
+    void App::key(int v) { setInt(#key, v); }
+
+QUEN_STORED_INT_IMPL(total_money, 10)
+QUEN_STORED_INT_IMPL(total_haoshi, 0)
+QUEN_STORED_INT_IMPL(total_level, 0)
+QUEN_STORED_INT_IMPL(total_power, 200)
+QUEN_STORED_INT_IMPL(break_level, 0)
+QUEN_STORED_INT_IMPL(luzi_level, 0)
+QUEN_STORED_INT_IMPL(total_exp, 0)
+QUEN_STORED_INT_IMPL(is_sound, 1)
+QUEN_STORED_INT_IMPL(big_gk_index, 0)
+QUEN_STORED_INT_IMPL(small_gk_index, 0)
+QUEN_STORED_INT_IMPL(yao_lan_count, 3)
+QUEN_STORED_INT_IMPL(qiyu_place_open, 1)
+QUEN_STORED_INT_IMPL(chou_count, 0)
+QUEN_STORED_INT_IMPL(speed_open, 0)
+QUEN_STORED_INT_IMPL(hun_level, 0)
+QUEN_STORED_INT_IMPL(hun_damage, 0)
+QUEN_STORED_INT_IMPL(hun_free_battle, 0)
+QUEN_STORED_INT_IMPL(battle_speed, 1)
+QUEN_STORED_INT_IMPL(task_index, 0)
+QUEN_STORED_INT_IMPL(task_level, 0)
+QUEN_STORED_INT_IMPL(task_complete, 0)
+QUEN_STORED_INT_IMPL(wuhun_star_lv, 0)
+QUEN_STORED_INT_IMPL(wuhun_battle_count, 0)
+QUEN_STORED_INT_IMPL(total_yulu, 0)
+QUEN_STORED_INT_IMPL(day_time, 0)
+
+#undef QUEN_STORED_INT_IMPL
+
+int App::getTotalLv() const { return total_level() + 10 * break_level(); }
+
+int App::levelUpExp() const { return 10 * getTotalLv() + 20; }
+
+int App::getTotalGkIndex() const { return 10 * big_gk_index() + small_gk_index(); }
+
+int App::getWuHunValue(int index) { return getInt("wuhun_value" + std::to_string(index), 0); }
+
+void App::setWuHunValue(int index, int value) { setInt("wuhun_value" + std::to_string(index), value); }
+
+std::string App::getStr_num(int64_t t_num) {
+    // At most one decimal, cut and never rounded; a zero decimal is not written.
+    auto shortForm = [](int64_t n, int64_t unit, const char* suffix) {
+        std::string s = std::to_string(n / unit);
+        const int64_t tenth = (n % unit) / (unit / 10);
+        if (tenth > 0) s += "." + std::to_string(tenth);
+        return s + suffix;
+    };
+    if (t_num < 10000) return std::to_string(t_num);
+    if (t_num < 100000000) return shortForm(t_num, 10000, "万");
+    return shortForm(t_num, 100000000, "亿");
+}
+
+int App::getQualityColor(int index, int t_quality) const {
+    return cellInt(table(&CsvManager::equip_quality_data), index + 4, t_quality);
+}
+
+int App::getRandomQuality() const {
+    // Quality i gets a share n_i = trunc(100 * p_i) of the furnace column's chances (in single
+    // precision), and comes out with probability n_i / sum(n).
+    const Grid& luzi = table(&CsvManager::luzi_data);
+    const int column = luzi_level() + 1;
+    int shares[9] = {};
+    int total = 0;
+    for (int i = 0; i < 9; ++i) {
+        const float scaled = 100.0f * cellDec(luzi, column, i + 1);
+        shares[i] = scaled > 0.0f ? static_cast<int>(scaled) : 0;
+        total += shares[i];
+    }
+    if (total <= 0) return 0;  // the start-up check gives every furnace level a positive chance
+    int r = randomSource().range(0, total);
+    for (int i = 0; i < 9; ++i) {
+        if (r < shares[i]) return i;
+        r -= shares[i];
+    }
+    return 8;
+}
+
+uint32_t freshShuffleSeed() { return randomSource().freshSeed(); }
+
+float roundOneDecimal(float v) {
+    return static_cast<float>(std::round(static_cast<double>(v) * 10.0) / 10.0);
+}
+
+void App::resetDay() {
+    // Month x 31 + day gives every date of a year its own number; a start exactly a year later gives
+    // the same number and resets nothing.
+    const plat::LocalDate today = plat::services().today;
+    const int day = today.month * 31 + today.day;
+    if (day == day_time()) return;
+    day_time(day);
+    hun_free_battle(0);
+    wuhun_star_lv(0);
+    wuhun_battle_count(0);
+}
+
+void App::checkPartner() {
+    if (partnerManager) partnerManager->checkOpen();
+    SavePartnerData();
+}
+
+}  // namespace Quen

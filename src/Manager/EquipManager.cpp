@@ -1,0 +1,120 @@
+#include "Manager/EquipManager.h"
+
+#include <limits>
+
+#include "Manager/CsvManager.h"
+#include "Manager/ResManager.h"
+
+namespace Quen {
+
+namespace savedjson {
+
+bool toInt32(const Json& v, int& out) {
+    if (v.is_number_unsigned()) {
+        if (v.get<uint64_t>() > uint64_t(std::numeric_limits<int>::max())) return false;
+    } else if (v.is_number_integer()) {
+        const int64_t i = v.get<int64_t>();
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
+    } else {
+        return false;
+    }
+    out = v.get<int>();
+    return true;
+}
+
+bool readInt(const Json& obj, const char* name, const std::string& where, int& out,
+             std::vector<std::string>& missing, std::string& problem) {
+    const auto it = obj.find(name);
+    if (it == obj.end()) {
+        missing.push_back(where + "." + name);
+        return true;
+    }
+    if (!toInt32(*it, out)) {
+        problem = where + "." + name + " is not a 32-bit whole number: " + it->dump();
+        return false;
+    }
+    return true;
+}
+
+bool parseObject(const std::string& text, const char* owner, Json& out, std::string& problem) {
+    out = Json::parse(text, nullptr, false);
+    if (out.is_discarded()) {
+        problem = std::string(owner) + " is not valid JSON";
+        return false;
+    }
+    if (!out.is_object()) {
+        problem = std::string(owner) + " is not a JSON object";
+        return false;
+    }
+    return true;
+}
+
+std::string describeMissing(const std::vector<std::string>& missing) {
+    std::string text;
+    for (const auto& m : missing) text += (text.empty() ? "" : ", ") + m;
+    return "absent, given defaults: " + text;
+}
+
+}  // namespace savedjson
+
+std::string EquipData::equip_name() const {
+    return cellText(table(&CsvManager::equip_name_data), 1, equip_index + 2 * equip_type);
+}
+
+std::string EquipData::quality_name() const {
+    return cellText(table(&CsvManager::equip_quality_data), 0, equip_quality);
+}
+
+std::string EquipData::type_name() const {
+    return cellText(table(&CsvManager::equip_value_data), 0, equip_type + 1);
+}
+
+plat::PictureAsset EquipData::equip_sprite() const {
+    const ResManager* res = ResManager::Instance();
+    return res ? ResManager::pictureAt(res->res_equip_icon, equip_index + 2 * equip_type) : plat::PictureAsset{};
+}
+
+plat::PictureAsset EquipData::quality_sprite() const {
+    const ResManager* res = ResManager::Instance();
+    return res ? ResManager::pictureAt(res->res_equip_quality, equip_quality) : plat::PictureAsset{};
+}
+
+float EquipData::getEquipValue(int index) const {
+    const float a = cellDec(table(&CsvManager::equip_value_data), index + 1, equip_type + 1);
+    const int multiplierColumn = index <= 3 ? 1 : index <= 9 ? 2 : 3;
+    const float b = cellDec(table(&CsvManager::equip_quality_data), multiplierColumn, equip_quality);
+    const float f = index <= 3 ? 1.0f + 0.1f * float(equip_lv - 1) : 1.0f;
+    return a * b * f;
+}
+
+std::string EquipData::getEquipValueName(int index) const {
+    return cellText(table(&CsvManager::equip_value_data), index + 1, 0);
+}
+
+int EquipData::getNameColor(int index) const {
+    return cellInt(table(&CsvManager::equip_quality_data), index + 4, equip_quality);
+}
+
+std::string EquipManager::toJson() const {
+    savedjson::Json list = savedjson::Json::array();
+    for (const auto& e : equip_list) list.push_back(savedjson::recordToJson(e));
+    savedjson::Json j = savedjson::Json::object();
+    j["equip_list"] = std::move(list);
+    return j.dump();
+}
+
+std::shared_ptr<EquipManager> EquipManager::fromJson(const std::string& text, std::string& problem) {
+    problem.clear();
+    if (text.empty()) return nullptr;
+    savedjson::Json j;
+    if (!savedjson::parseObject(text, "EquipManager", j, problem)) return nullptr;
+    auto m = std::make_shared<EquipManager>();
+    std::vector<std::string> missing;
+    if (!savedjson::readRecordList<EquipData>(j, "equip_list", "EquipManager", missing, problem,
+                                              [&](EquipData&& e) { m->equip_list.push_back(e); }))
+        return nullptr;
+    if (!missing.empty()) problem = savedjson::describeMissing(missing);
+    return m;
+}
+
+}  // namespace Quen

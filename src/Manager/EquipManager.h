@@ -1,0 +1,137 @@
+#pragma once
+// The worn items, saved as one compact JSON text under "EquipManager".
+//
+// The stored form of the three saved collections is part of the player's save: one object per record
+// and per manager, members named as the fields and in declaration order, integers in decimal, no
+// white space. The helpers in `savedjson` below write and read that form for all three.
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Resources.h"
+
+namespace Quen {
+
+namespace savedjson {
+
+using Json = nlohmann::ordered_json;
+
+// The record as a JSON object, its fields (listed by the record in `kFields`) in declaration order.
+template <class R>
+Json recordToJson(const R& r) {
+    Json j = Json::object();
+    for (const auto& [name, member] : R::kFields) j[name] = r.*member;
+    return j;
+}
+
+// A JSON value that is a 32-bit whole number; false for any other value.
+bool toInt32(const Json& v, int& out);
+
+// Reads a 32-bit whole number member. Absent: `out` keeps its value and `where.name` is noted in
+// `missing`. Present but of another kind: false, with `problem` set (the wrong shape).
+bool readInt(const Json& obj, const char* name, const std::string& where, int& out,
+             std::vector<std::string>& missing, std::string& problem);
+
+// Fills `r` from the object `j`; members that are absent keep the record's defaults.
+template <class R>
+bool recordFromJson(const Json& j, R& r, const std::string& where, std::vector<std::string>& missing,
+                    std::string& problem) {
+    if (!j.is_object()) {
+        problem = where + " is not an object";
+        return false;
+    }
+    for (const auto& [name, member] : R::kFields)
+        if (!readInt(j, name, where, r.*member, missing, problem)) return false;
+    return true;
+}
+
+// Reads the list member `name` of `obj` record by record, handing each to `add`. An absent list is
+// noted in `missing` and read as empty; a list that is not an array, or a record of the wrong shape,
+// gives false with `problem` set.
+template <class R, class Add>
+bool readRecordList(const Json& obj, const char* name, const std::string& owner,
+                    std::vector<std::string>& missing, std::string& problem, Add&& add) {
+    const auto it = obj.find(name);
+    if (it == obj.end()) {
+        missing.push_back(owner + "." + name);
+        return true;
+    }
+    if (!it->is_array()) {
+        problem = owner + "." + name + " is not a list";
+        return false;
+    }
+    for (size_t i = 0; i < it->size(); ++i) {
+        R r;
+        if (!recordFromJson((*it)[i], r, owner + "." + name + "[" + std::to_string(i) + "]", missing, problem))
+            return false;
+        add(std::move(r));
+    }
+    return true;
+}
+
+// Parses `text` as one JSON object; false with `problem` set when it is not.
+bool parseObject(const std::string& text, const char* owner, Json& out, std::string& problem);
+
+// The problem text for members that were absent and took their defaults.
+std::string describeMissing(const std::vector<std::string>& missing);
+
+}  // namespace savedjson
+
+// One worn item. Fields in their stored order. The defaults, also taken by members absent from a
+// stored text, are a level-1 item without special effects.
+struct EquipData {
+    int equip_lv = 1;
+    int equip_type = 0;
+    int equip_index = 0;
+    int battle_index = -1;
+    int buff_index = -1;
+    int equip_quality = 0;
+    int is_new_get = 0;
+
+    static constexpr std::array<std::pair<const char*, int EquipData::*>, 7> kFields{{
+        {"equip_lv", &EquipData::equip_lv},
+        {"equip_type", &EquipData::equip_type},
+        {"equip_index", &EquipData::equip_index},
+        {"battle_index", &EquipData::battle_index},
+        {"buff_index", &EquipData::buff_index},
+        {"equip_quality", &EquipData::equip_quality},
+        {"is_new_get", &EquipData::is_new_get},
+    }};
+
+    // Names and pictures, from the tables and the resource holder.
+    std::string equip_name() const;
+    std::string quality_name() const;
+    std::string type_name() const;
+    plat::PictureAsset equip_sprite() const;
+    plat::PictureAsset quality_sprite() const;
+
+    // The item's value of value index `index` (0 to 15): type base x quality multiplier, with 10 %
+    // more per level above 1 for the attributes 0 to 3. It does not look at battle_index/buff_index:
+    // callers ask only for the values the item has.
+    float getEquipValue(int index) const;
+    std::string getEquipValueName(int index) const;
+    // Red, green, blue (index 0, 1, 2) of the item's quality colour.
+    int getNameColor(int index) const;
+
+    bool operator==(const EquipData&) const = default;
+};
+
+class EquipManager {
+public:
+    // Worn items, at most one per type, in the order their slots were first filled.
+    std::vector<EquipData> equip_list;
+
+    void init() { equip_list.clear(); }
+
+    std::string toJson() const;
+    // Empty text: nullptr and no problem (a fresh collection). Valid JSON of this manager: the manager,
+    // with absent members at their defaults and `problem` describing them. Anything else: nullptr with
+    // `problem` set.
+    static std::shared_ptr<EquipManager> fromJson(const std::string& text, std::string& problem);
+};
+
+}  // namespace Quen

@@ -1,0 +1,88 @@
+#include "Manager/YaoManager.h"
+
+#include <algorithm>
+
+#include "Manager/CsvManager.h"
+#include "Manager/EquipManager.h"
+
+namespace Quen {
+
+int YaoData::yao_shou_value() const {
+    const Grid& g = table(&CsvManager::yao_shou_data);
+    return cellInt(g, 2, yao_shou_index) + yao_shou_level * cellInt(g, 3, yao_shou_index);
+}
+
+int YaoData::yao_shou_buff() const { return cellInt(table(&CsvManager::yao_shou_data), 4, yao_shou_index); }
+
+std::string YaoData::yao_shou_info() const {
+    return cellText(table(&CsvManager::yao_shou_data), 1, yao_shou_index) + "+" +
+           std::to_string(yao_shou_value()) + "%";
+}
+
+std::string YaoData::yao_shou_name() const {
+    return cellText(table(&CsvManager::yao_shou_data), 0, yao_shou_index);
+}
+
+std::string YaoManager::toJson() const {
+    using savedjson::Json;
+    auto list = [](const std::vector<std::shared_ptr<YaoData>>& records) {
+        Json a = Json::array();
+        for (const auto& r : records) a.push_back(savedjson::recordToJson(*r));
+        return a;
+    };
+    Json j = Json::object();
+    j["yao_shou_list"] = list(yao_shou_list);
+    j["yao_shou_battle_list"] = list(yao_shou_battle_list);
+    return j.dump();
+}
+
+std::shared_ptr<YaoManager> YaoManager::fromJson(const std::string& text, std::string& problem) {
+    problem.clear();
+    if (text.empty()) return nullptr;
+    savedjson::Json j;
+    if (!savedjson::parseObject(text, "YaoManager", j, problem)) return nullptr;
+    auto m = std::make_shared<YaoManager>();
+    std::vector<std::string> missing;
+    auto into = [](std::vector<std::shared_ptr<YaoData>>& list) {
+        return [&list](YaoData&& r) { list.push_back(std::make_shared<YaoData>(r)); };
+    };
+    if (!savedjson::readRecordList<YaoData>(j, "yao_shou_list", "YaoManager", missing, problem,
+                                            into(m->yao_shou_list)))
+        return nullptr;
+    const bool hasWorkList = j.contains("yao_shou_battle_list");
+    if (!savedjson::readRecordList<YaoData>(j, "yao_shou_battle_list", "YaoManager", missing, problem,
+                                            into(m->yao_shou_battle_list)))
+        return nullptr;
+    if (!hasWorkList)
+        for (const auto& r : m->yao_shou_list)
+            if (r->yao_shou_battle == 1) m->yao_shou_battle_list.push_back(r);
+    if (!missing.empty()) problem = savedjson::describeMissing(missing);
+    return m;
+}
+
+int YaoManager::joinWorkList() {
+    int repairs = 0;
+    std::vector<std::shared_ptr<YaoData>> joined;
+    for (const auto& entry : yao_shou_battle_list) {
+        const auto it = std::find_if(yao_shou_list.begin(), yao_shou_list.end(), [&](const auto& r) {
+            return r->yao_shou_flag == entry->yao_shou_flag;
+        });
+        if (it == yao_shou_list.end() || std::find(joined.begin(), joined.end(), *it) != joined.end()) {
+            ++repairs;
+            continue;
+        }
+        joined.push_back(*it);
+    }
+    yao_shou_battle_list = std::move(joined);
+    for (const auto& r : yao_shou_list) {
+        const bool atWork =
+            std::find(yao_shou_battle_list.begin(), yao_shou_battle_list.end(), r) != yao_shou_battle_list.end();
+        if (r->yao_shou_battle != (atWork ? 1 : 0)) {
+            r->yao_shou_battle = atWork ? 1 : 0;
+            ++repairs;
+        }
+    }
+    return repairs;
+}
+
+}  // namespace Quen

@@ -1,0 +1,44 @@
+#pragma once
+// Screens whose features land later. Each is a real screen of the scene with the entry point that
+// callers use (`show`), drawn as a plain "coming soon" panel with a close button, so every button
+// that leads to it already works.
+#include "platform/Component.h"
+#include "platform/Node.h"
+
+namespace Quen {
+
+class PlaceholderScreen : public plat::Component {
+public:
+    void show() { node()->show(); }
+    void btnClose() { node()->hide(); }
+    void reflect(plat::Reflector& r) override {
+        r.handler("btnClose", [this](int) { btnClose(); });
+    }
+};
+
+#define QUEN_PLACEHOLDER(Cls)                  \
+    class Cls : public PlaceholderScreen {     \
+        QUEN_COMPONENT(Cls)                    \
+    };
+
+QUEN_PLACEHOLDER(UI_Gk)
+QUEN_PLACEHOLDER(UI_Battle)
+QUEN_PLACEHOLDER(UI_Qiyu)
+QUEN_PLACEHOLDER(UI_AllQiyu)
+QUEN_PLACEHOLDER(UI_School)
+QUEN_PLACEHOLDER(UI_Hun)
+QUEN_PLACEHOLDER(UI_Partner)
+QUEN_PLACEHOLDER(UI_Train)
+QUEN_PLACEHOLDER(UI_WuHun)
+QUEN_PLACEHOLDER(UI_Pet)
+
+#undef QUEN_PLACEHOLDER
+
+}  // namespace Quen
+
+// The chat mini-game's root lives outside the game's namespace.
+class Game : public Quen::PlaceholderScreen {
+    QUEN_COMPONENT(Game)
+public:
+    void Show() { show(); }
+};

@@ -1,0 +1,340 @@
+#include "UI/UI_Main.h"
+
+#include <algorithm>
+
+#include "App.h"
+#include "Img/ImgHaoshi.h"
+#include "Img/ImgItem.h"
+#include "Manager/CsvManager.h"
+#include "Manager/ResManager.h"
+#include "ParEfx.h"
+#include "UI/Placeholders.h"
+#include "UI/UI_Break.h"
+#include "UI/UI_Change.h"
+#include "UI/UI_Get.h"
+#include "UI/UI_Luzi.h"
+#include "UI/UI_Reward.h"
+#include "UI/UI_TS.h"
+#include "UI/UI_Value.h"
+#include "UI/UI_Video.h"
+#include "platform/Engine.h"
+#include "platform/Random.h"
+
+namespace Quen {
+
+QUEN_REGISTER(UI_Main);
+
+namespace {
+
+plat::Random& randomSource() {
+    static plat::Random fallback(1);
+    plat::Random* r = plat::services().random;
+    return r ? *r : fallback;
+}
+
+int rowCount(const Grid& g) { return g.empty() ? 0 : int(g.front().size()); }
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+void UI_Main::reflect(plat::Reflector& r) {
+    using plat::ref;
+    ref(r, "mainItemList", mainItemList);
+    ref(r, "efx_skill_up", efx_skill_up);
+    ref(r, "img_man", img_man);
+    ref(r, "par_xishou", par_xishou);
+    ref(r, "txt_main_value", txt_main_value);
+    ref(r, "txt_total_lv", txt_total_lv);
+    ref(r, "txt_main_exp", txt_main_exp);
+    ref(r, "img_main_exp", img_main_exp);
+    ref(r, "txt_total_money", txt_total_money);
+    ref(r, "txt_total_power", txt_total_power);
+    ref(r, "txt_total_value", txt_total_value);
+    ref(r, "txt_total_haoshi", txt_total_haoshi);
+    ref(r, "txt_luzi_level", txt_luzi_level);
+    ref(r, "btn_lvup", btn_lvup);
+    ref(r, "btn_on", btn_on);
+    ref(r, "btn_off", btn_off);
+    ref(r, "efx_layer", efx_layer);
+    ref(r, "haoshi_pos", haoshi_pos);
+    ref(r, "haoshi_moveTo", haoshi_moveTo);
+    ref(r, "img_haoshi", img_haoshi);
+    ref(r, "txt_task_info", txt_task_info);
+    ref(r, "btn_datie", btn_datie);
+    r.field("datie_state", datie_state);
+
+    r.handler("btnAdd", [this](int i) { btnAdd(i); });
+    r.handler("btnSet", [this](int i) { btnSet(i); });
+    r.handler("btnLvUp", [this](int) { btnLvUp(); });
+    r.handler("btnAllValue", [this](int) { btnAllValue(); });
+    r.handler("btnDown", [this](int i) { btnDown(i); });
+    r.handler("btnDaTie", [this](int) { btnDaTie(); });
+    r.handler("btnTask", [this](int) { btnTask(); });
+}
+
+void UI_Main::awake() {
+    keyListener_ = plat::engine().onKey([this](const std::string& key) { return onKey(key); });
+}
+
+void UI_Main::onDestroy() {
+    if (keyListener_) plat::engine().removeKeyListener(keyListener_);
+    keyListener_ = 0;
+}
+
+// ---------------------------------------------------------------- showing and redrawing
+
+void UI_Main::show() {
+    node()->show();
+    for (ImgItem* slot : mainItemList) slot->init();
+    efx_skill_up->node()->hide();
+    par_xishou->node()->hide();
+    datie_state = 0;
+    dealRoleImage();
+    dealMainValue();
+    dealSet();
+    if (App* app = App::Instance()) {
+        if (app->as_battle) app->as_battle->stop();
+        if (App::is_sound() == 1 && app->as_ui && !app->as_ui->isPlaying()) app->as_ui->play();
+    }
+    dealTask();
+}
+
+void UI_Main::dealMainValue() {
+    App* app = App::Instance();
+    static const char* const kAttributeNames[4] = {"攻击: ", "生命: ", "防御: ", "敏捷: "};
+    for (int i = 0; i < 4; ++i)
+        txt_main_value[size_t(i)]->setText(kAttributeNames[i] + plat::formatFloat(app->getTotalValue(i)));
+
+    const Grid& tiers = table(&CsvManager::level_name_data);
+    const int tierRows = rowCount(tiers);
+    const int tier = App::break_level();
+    // A save from a longer tier table may stand past the end of this one: it keeps the last title.
+    const int titleRow = std::clamp(tier, 0, std::max(0, tierRows - 1));
+    txt_total_lv->setText(std::to_string(app->getTotalLv() + 1) + "级·" + cellText(tiers, 0, titleRow));
+
+    const int exp = App::total_exp();
+    const int need = app->levelUpExp();
+    txt_main_exp->setText("经验: " + std::to_string(exp) + "/" + std::to_string(need));
+    img_main_exp->fillAmount = need != 0 ? float(exp) / float(need) : 0.0f;
+
+    txt_total_money->setText(std::to_string(App::total_money()));
+    txt_total_power->setText(std::to_string(App::total_power()));
+    txt_total_haoshi->setText(std::to_string(App::total_haoshi()));
+    txt_luzi_level->setText("等级: " + std::to_string(App::luzi_level() + 1));
+    txt_total_value->setText("魅力: " + std::to_string(static_cast<long long>(app->getAllValue())));
+
+    // Promotion opens the next tier, whose title and cost are the next row of the tier table. The top
+    // tier has no such row, so the player stays at its last level and is not offered a promotion that
+    // the promotion screen could only price from beyond the table.
+    const bool topOfTier = App::total_level() >= app->getMaxBreakLv() - 1;
+    const bool nextTierExists = tier + 1 < tierRows;
+    btn_lvup->setShown(topOfTier && nextTierExists);
+}
+
+void UI_Main::dealRoleImage() {
+    const ResManager* res = ResManager::Instance();
+    if (!res) return;
+    img_man->setAsset(ResManager::pictureAt(res->res_man, ResManager::manIndex(App::Instance()->getTotalLv())));
+    img_man->setNativeSize();
+}
+
+void UI_Main::dealMainItem() {
+    for (ImgItem* slot : mainItemList) slot->dealItem();
+    dealMainValue();
+}
+
+// ---------------------------------------------------------------- experience and effects
+
+void UI_Main::getExp(int amount) {
+    App* app = App::Instance();
+    // The last level of a tier holds until a promotion: nothing is gained, nothing redrawn.
+    if (App::total_level() >= app->getMaxBreakLv() - 1) return;
+    const int exp = App::total_exp() + amount;
+    App::total_exp(exp);
+    if (exp >= app->levelUpExp()) {
+        // One level per gain; the surplus is dropped.
+        App::total_exp(0);
+        App::total_level(App::total_level() + 1);
+        makeLvUpEfx();
+        dealRoleImage();
+    }
+    dealMainValue();
+}
+
+void UI_Main::makeLvUpEfx() {
+    efx_skill_up->node()->show();
+    efx_skill_up->setListener([this](const std::string& event) {
+        if (event == "complete") efx_skill_up->node()->hide();
+    });
+    efx_skill_up->play("skill_up", 1);
+}
+
+void UI_Main::makeXiShou() {
+    par_xishou->node()->show();
+    if (auto* burst = par_xishou->node()->get<plat::ParticleBurst>()) burst->play();
+    par_xishou->init([this] { par_xishou->node()->hide(); });
+}
+
+void UI_Main::addHaoshi() {
+    if (!img_haoshi || !efx_layer || !haoshi_pos || !haoshi_moveTo) return;
+    std::unique_ptr<plat::Node> stone = img_haoshi->clone();
+    stone->pos = haoshi_pos->pos;
+    stone->rotation = 0;
+    stone->show();
+    plat::Node* placed = efx_layer->addChild(std::move(stone));
+    if (auto* flying = placed->get<ImgHaoshi>()) flying->init(haoshi_moveTo);
+}
+
+// ---------------------------------------------------------------- buttons
+
+void UI_Main::btnAdd(int index) {
+    App* app = App::Instance();
+    if (index == 0) {
+        app->ui_video->show("观看完整视频，获得100体力？", [this] {
+            App::total_power(App::total_power() + 100);
+            dealMainValue();
+            App::Instance()->ui_ts->show("体力 + 100");
+        });
+    } else if (index == 1) {
+        app->ui_video->show("观看完整视频，获得100现金？", [this] {
+            App::total_money(App::total_money() + 100);
+            dealMainValue();
+            App::Instance()->ui_ts->show("现金 + 100");
+        });
+    }
+}
+
+void UI_Main::dealSet() {
+    const bool on = App::is_sound() == 1;
+    btn_on->setShown(on);
+    btn_off->setShown(!on);
+}
+
+void UI_Main::btnSet(int index) {
+    App* app = App::Instance();
+    if (index == 1) {
+        App::is_sound(1);
+        if (app->as_ui) app->as_ui->play();
+    } else if (index == 0) {
+        App::is_sound(0);
+        if (app->as_ui) app->as_ui->stop();
+    }
+    dealSet();
+}
+
+void UI_Main::btnLvUp() { App::Instance()->ui_break->show(); }
+
+void UI_Main::btnAllValue() { App::Instance()->ui_value->show(); }
+
+void UI_Main::btnDown(int index) {
+    App* app = App::Instance();
+    switch (index) {
+        case 0: app->ui_talk->Show(); break;
+        case 1: app->ui_qiyu->show(); break;
+        case 2: {
+            // Training is the one level gate of the menu; the debug build opens it almost at once.
+            const int gate = app->isDebug ? 1 : 10;
+            if (app->getTotalLv() >= gate) {
+                app->ui_change->Show([] { App::Instance()->ui_train->show(); });
+            } else {
+                app->ui_ts->show("人物达到 " + std::to_string(gate + 1) + "级 开启");
+            }
+            break;
+        }
+        case 3: app->ui_luzi->show(); break;
+        case 4:
+            if (app->equipManager && !app->equipManager->equip_list.empty()) app->ui_gk->show();
+            else app->ui_ts->show("请先【造型】获得装备才能赚钱");
+            break;
+        default: break;
+    }
+}
+
+void UI_Main::btnDaTie() {
+    if (App::total_power() < 1) {
+        btnAdd(0);
+        return;
+    }
+    App::total_power(App::total_power() - 1);
+    txt_total_power->setText(std::to_string(App::total_power()));
+    if (datie_state == 0) {
+        datie_state = 1;
+        roleDaTie();
+    }
+}
+
+void UI_Main::roleDaTie() {
+    App* app = App::Instance();
+    app->ui_get->show();
+    datie_state = 0;
+    app->checkTask(0);
+}
+
+// ---------------------------------------------------------------- task chain
+
+int UI_Main::taskTarget() {
+    const Grid& tasks = table(&CsvManager::task_data);
+    const int row = App::task_index();
+    return cellInt(tasks, 1, row) + cellInt(tasks, 2, row) * App::task_level();
+}
+
+void UI_Main::dealTask() {
+    const Grid& tasks = table(&CsvManager::task_data);
+    const int count = App::task_complete();
+    const int target = taskTarget();
+    const char* colour = count < target ? "#FF0000FF" : "#00FF00FF";
+    txt_task_info->setText(cellText(tasks, 0, App::task_index()) + " <color=" + colour + ">( " +
+                           std::to_string(count) + " / " + std::to_string(target) + " )</color> 次");
+}
+
+void UI_Main::btnTask() {
+    if (App::task_complete() < taskTarget()) return;
+    App::task_complete(0);
+    int next = App::task_index() + 1;
+    if (next >= 5) {
+        next = 0;
+        App::task_level(App::task_level() + 1);
+    }
+    App::task_index(next);
+    dealTask();
+    // The reward is read from the row of the task that has just become current, not of the one
+    // finished: collecting the fifth task pays from the first row.
+    const int kind = randomSource().range(0, 3);
+    const int amount = cellInt(table(&CsvManager::task_data), 3 + kind, next);
+    App::Instance()->ui_reward->show(kind, amount);
+}
+
+// ---------------------------------------------------------------- keyboard
+
+plat::Button* UI_Main::topmostCloseButton() {
+    plat::Engine& eng = plat::engine();
+    auto order = eng.drawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        auto* b = (*it)->get<plat::Button>();
+        if (b && b->pressable && endsWith(b->handlerName, ".btnClose") && !eng.isBlocked(b)) return b;
+    }
+    return nullptr;
+}
+
+bool UI_Main::onKey(const std::string& key) {
+    if (key == "space") {
+        // Only while a tap could reach the forge button: the main screen is up and no dialog covers it.
+        if (!btn_datie || !btn_datie->node()->shownInTree() || !btn_datie->pressable) return false;
+        if (plat::engine().isBlocked(btn_datie)) return false;
+        btn_datie->press();
+        return true;
+    }
+    if (key == "escape") {
+        if (plat::Button* close = topmostCloseButton()) {
+            close->press();
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+}  // namespace Quen

@@ -1,0 +1,88 @@
+#pragma once
+// The hub of the main game: the character, its values and level, the resources, the task line, the
+// equipment slots, the forge button and the bottom menu. Other screens call back into it to redraw the
+// values (`dealMainValue`, `dealMainItem`), to grant experience and to play its two effects.
+//
+// Keyboard: Space forges as the forge button would, while that button can be tapped; Escape presses
+// the topmost close button that a tap could reach.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/Anim.h"
+#include "platform/Component.h"
+#include "platform/Node.h"
+#include "platform/Widgets.h"
+
+namespace Quen {
+
+class ImgItem;
+class ParEfx;
+
+class UI_Main : public plat::Component {
+    QUEN_COMPONENT(UI_Main)
+public:
+    void reflect(plat::Reflector& r) override;
+    void awake() override;
+    void onDestroy() override;
+
+    // ---- scene fields
+    std::vector<ImgItem*> mainItemList;         // one slot per item type, plus the contract slot
+    plat::SkeletonAnim* efx_skill_up = nullptr;  // level-up effect, hidden when not playing
+    plat::Picture* img_man = nullptr;
+    ParEfx* par_xishou = nullptr;                // absorb effect of a swapped or broken-down piece
+    std::array<plat::Label*, 4> txt_main_value{};  // attack, life, defence, agility
+    plat::Label* txt_total_lv = nullptr;
+    plat::Label* txt_main_exp = nullptr;
+    plat::Picture* img_main_exp = nullptr;
+    plat::Label* txt_total_money = nullptr;
+    plat::Label* txt_total_power = nullptr;
+    plat::Label* txt_total_value = nullptr;
+    plat::Label* txt_total_haoshi = nullptr;
+    plat::Label* txt_luzi_level = nullptr;
+    plat::Node* btn_lvup = nullptr;
+    plat::Node* btn_on = nullptr;
+    plat::Node* btn_off = nullptr;
+    plat::Node* efx_layer = nullptr;
+    plat::Node* haoshi_pos = nullptr;
+    plat::Node* haoshi_moveTo = nullptr;
+    plat::Node* img_haoshi = nullptr;            // template of a flying stone
+    plat::Label* txt_task_info = nullptr;
+    plat::Button* btn_datie = nullptr;           // the forge button, which Space presses
+
+    // 1 while a forge result is being produced.
+    int datie_state = 0;
+
+    // ---- operations
+    void show();
+    void dealMainValue();
+    void dealRoleImage();
+    void dealMainItem();
+    void getExp(int amount);
+    void makeLvUpEfx();
+    void makeXiShou();
+    void addHaoshi();
+    void btnAdd(int index);
+    void dealSet();
+    void btnSet(int index);
+    void btnLvUp();
+    void btnAllValue();
+    void btnDown(int index);
+    void btnDaTie();
+    void roleDaTie();
+    void dealTask();
+    void btnTask();
+
+    // Actions needed to finish the current task at the current task level.
+    static int taskTarget();
+
+    // Key handling, as the engine offers it ("space", "escape"); true when the key was used.
+    bool onKey(const std::string& key);
+
+private:
+    // The topmost close button that a tap could reach, or nullptr.
+    static plat::Button* topmostCloseButton();
+    int keyListener_ = 0;
+};
+
+}  // namespace Quen

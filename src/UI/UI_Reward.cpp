@@ -1,0 +1,38 @@
+#include "UI/UI_Reward.h"
+
+#include "App.h"
+#include "UI/UI_Main.h"
+
+namespace Quen {
+
+QUEN_REGISTER(UI_Reward);
+
+void UI_Reward::reflect(plat::Reflector& r) {
+    plat::ref(r, "txt_reward", txt_reward);
+    plat::ref(r, "img_reward", img_reward);
+    r.field("res_reward", res_reward);
+    r.handler("btnClose", [this](int) { btnClose(); });
+}
+
+void UI_Reward::show(int index, int num) {
+    node()->show();
+    txt_reward->setText("+ " + std::to_string(num));
+    if (index >= 0 && index < int(res_reward.size())) {
+        img_reward->setAsset(res_reward[index]);
+        img_reward->setNativeSize();
+    }
+    // Credited now; the main screen shows the new amount only once the box is closed.
+    switch (index) {
+        case 0: App::total_power(App::total_power() + num); break;
+        case 1: App::total_money(App::total_money() + num); break;
+        case 2: App::total_haoshi(App::total_haoshi() + num); break;
+        default: break;
+    }
+}
+
+void UI_Reward::btnClose() {
+    node()->hide();
+    if (App* app = App::Instance(); app && app->ui_main) app->ui_main->dealMainValue();
+}
+
+}  // namespace Quen

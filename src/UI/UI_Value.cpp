@@ -1,0 +1,32 @@
+#include "UI/UI_Value.h"
+
+#include "App.h"
+#include "Img/ImgAllValue.h"
+#include "Manager/ResManager.h"
+#include "platform/Types.h"
+
+namespace Quen {
+
+QUEN_REGISTER(UI_Value);
+
+void UI_Value::reflect(plat::Reflector& r) {
+    plat::ref(r, "img_all_value", img_all_value);
+    plat::ref(r, "txt_spcial_value", txt_spcial_value);
+    r.handler("btnClose", [this](int) { btnClose(); });
+}
+
+void UI_Value::show() {
+    node()->show();
+    for (size_t k = 0; k < img_all_value.size(); ++k) img_all_value[k]->init(int(k));
+
+    const ResManager* res = ResManager::Instance();
+    const App* app = App::Instance();
+    for (size_t k = 0; k < txt_spcial_value.size(); ++k) {
+        const std::string name = res ? ResManager::textAt(res->str_special_name, int(k)) : std::string();
+        txt_spcial_value[k]->setText(name + ": " + plat::formatFloat(app->getSpecialValue(int(k) + 20)) + "%");
+    }
+}
+
+void UI_Value::btnClose() { node()->hide(); }
+
+}  // namespace Quen

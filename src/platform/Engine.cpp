@@ -1,0 +1,209 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+
+#include "platform/Widgets.h"
+
+namespace plat {
+
+Engine::Engine() : root_(std::make_unique<Node>("root")) {}
+Engine::~Engine() = default;
+
+Engine& Engine::get() {
+    static Engine e;
+    return e;
+}
+
+void Engine::resetScene() {
+    if (root_) {
+        // Destroying a child takes it out of the list being walked: walk a copy.
+        std::vector<Node*> kids;
+        for (auto& c : root_->children()) kids.push_back(c.get());
+        for (Node* c : kids) c->destroy();
+    }
+    sweep();
+    root_ = std::make_unique<Node>("root");
+    tweens_ = TweenManager();
+    endOfFrame_.clear();
+    {
+        std::lock_guard lk(postMutex_);
+        posted_.clear();
+    }
+    hostSink_ = nullptr;
+    keyListeners_.clear();
+    timeScale = 1;
+    accumulator_ = 0;
+    quit_ = false;
+}
+
+namespace {
+void collect(Node* n, std::vector<Component*>& out) {
+    if (!n->shownSelf() || n->destroyed()) return;
+    for (auto& c : n->components()) out.push_back(c.get());
+    for (auto& ch : n->children()) collect(ch.get(), out);
+}
+void collectDraw(Node* n, std::vector<Node*>& out) {
+    if (!n->shownSelf() || n->destroyed()) return;
+    out.push_back(n);
+    for (auto& ch : n->children()) collectDraw(ch.get(), out);
+}
+}  // namespace
+
+std::vector<Component*> Engine::activeComponents() {
+    std::vector<Component*> out;
+    collect(root_.get(), out);
+    return out;
+}
+
+std::vector<Node*> Engine::drawOrder() {
+    std::vector<Node*> out;
+    collectDraw(root_.get(), out);
+    return out;
+}
+
+void Engine::startPending(const std::vector<Component*>& comps) {
+    for (Component* c : comps) {
+        if (c->started_ || !c->node() || !c->node()->shownInTree()) continue;
+        c->started_ = true;
+        c->start();
+    }
+}
+
+void Engine::drainPosted() {
+    for (;;) {
+        std::function<void()> fn;
+        {
+            std::lock_guard lk(postMutex_);
+            if (posted_.empty()) return;
+            fn = std::move(posted_.front());
+            posted_.pop_front();
+        }
+        fn();
+    }
+}
+
+void Engine::frame(float unscaledDt) {
+    ++frames_;
+    // Input: the backend has delivered taps before calling us; posted work (host results) runs now.
+    drainPosted();
+
+    // First frames of new components, then the fixed ticks in scaled time.
+    startPending(activeComponents());
+    float scaledDt = unscaledDt * std::max(0.0f, timeScale);
+    accumulator_ += scaledDt;
+    int steps = 0;
+    while (accumulator_ >= kFixedStep - 1e-6f) {
+        if (steps == kMaxFixedStepsPerFrame) {
+            accumulator_ = 0;  // a long stall drops the backlog instead of spiralling
+            break;
+        }
+        accumulator_ -= kFixedStep;
+        ++steps;
+        for (Component* c : activeComponents())
+            if (!c->node()->destroyed() && c->node()->shownInTree()) c->fixedTick(kFixedStep);
+    }
+
+    // Tweens and animations.
+    tweens_.advance(scaledDt, unscaledDt);
+    for (Component* c : activeComponents())
+        if (!c->node()->destroyed() && c->node()->shownInTree()) c->update(scaledDt);
+
+    // End-of-frame routines; a routine added now first runs at the end of the next frame.
+    std::vector<std::function<bool()>> routines;
+    routines.swap(endOfFrame_);
+    std::vector<std::function<bool()>> keep;
+    for (auto& r : routines)
+        if (!r()) keep.push_back(std::move(r));
+    for (auto& r : endOfFrame_) keep.push_back(std::move(r));
+    endOfFrame_ = std::move(keep);
+
+    sweep();
+    unscaledTime_ += unscaledDt;
+    scaledTime_ += scaledDt;
+}
+
+void Engine::atEndOfFrame(std::function<bool()> routine) { endOfFrame_.push_back(std::move(routine)); }
+
+void Engine::post(std::function<void()> fn) {
+    std::lock_guard lk(postMutex_);
+    posted_.push_back(std::move(fn));
+}
+
+void Engine::postHostResult(const std::string& result) {
+    post([this, result] {
+        if (hostSink_) hostSink_(result);
+    });
+}
+
+void Engine::bury(std::unique_ptr<Node> n) { graveyard_.push_back(std::move(n)); }
+
+void Engine::sweep() {
+    while (!graveyard_.empty()) {
+        auto dead = std::move(graveyard_);
+        graveyard_.clear();
+        for (auto& n : dead) tweens_.killTarget(n.get());
+        dead.clear();
+    }
+}
+
+namespace {
+bool isAncestor(const Node* a, const Node* n) {
+    for (const Node* p = n; p; p = p->parent())
+        if (p == a) return true;
+    return false;
+}
+}  // namespace
+
+Button* Engine::buttonAt(float x, float y) {
+    auto order = drawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Node* n = *it;
+        if (!n->worldRect().contains(x, y)) continue;
+        if (auto* b = n->get<Button>(); b && b->pressable) return b;
+        if (n->blocksInput) return nullptr;
+    }
+    return nullptr;
+}
+
+bool Engine::tap(float x, float y) {
+    if (Button* b = buttonAt(x, y)) {
+        b->press();
+        return true;
+    }
+    return false;
+}
+
+bool Engine::isBlocked(const Button* b) {
+    auto order = drawOrder();
+    auto self = std::find(order.begin(), order.end(), b->node());
+    if (self == order.end()) return true;
+    auto r = b->node()->worldRect();
+    float cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
+    for (auto it = self + 1; it != order.end(); ++it) {
+        Node* n = *it;
+        if (!n->blocksInput || isAncestor(n, b->node()) || isAncestor(b->node(), n)) continue;
+        if (n->worldRect().contains(cx, cy)) return true;
+    }
+    return false;
+}
+
+int Engine::onKey(std::function<bool(const std::string&)> fn) {
+    keyListeners_.emplace_back(nextKeyId_, std::move(fn));
+    return nextKeyId_++;
+}
+
+void Engine::removeKeyListener(int id) {
+    keyListeners_.erase(std::remove_if(keyListeners_.begin(), keyListeners_.end(),
+                                       [id](auto& p) { return p.first == id; }),
+                        keyListeners_.end());
+}
+
+bool Engine::key(const std::string& name) {
+    auto listeners = keyListeners_;
+    for (auto& [id, fn] : listeners)
+        if (fn(name)) return true;
+    return false;
+}
+
+}  // namespace plat
+

@@ -1,0 +1,120 @@
+#pragma once
+// The frame loop and the services the game may ask for. Order inside a frame:
+//   input -> fixed ticks -> tweens and animations -> end-of-frame routines -> deferred destroys -> draw
+// Fixed ticks of 0.02 s are delivered in scaled time from an accumulator capped per frame, so time
+// scale 0 stops them and 3 triples them. There is one engine per process.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/Host.h"
+#include "platform/LocalDate.h"
+#include "platform/Node.h"
+#include "platform/Tween.h"
+
+namespace plat {
+
+class PrefStore;
+class Random;
+class Resources;
+class AudioBackend;
+class Button;
+
+// What the game may reach of the platform. Filled by the program (or a test) before the scene loads.
+struct Services {
+    PrefStore* prefs = nullptr;
+    Random* random = nullptr;
+    Resources* resources = nullptr;
+    AudioBackend* audio = nullptr;
+    HostActivity* host = nullptr;
+    LocalDate today;
+    std::function<void()> quit;                  // ends the run after this frame
+    std::function<void(const std::string&)> log; // debug log; carries no behaviour
+    std::function<bool()> uiSoundEnabled;        // whether button taps click (the game's sound switch)
+};
+
+class Engine {
+public:
+    static constexpr float kFixedStep = 0.02f;
+    static constexpr int kMaxFixedStepsPerFrame = 8;
+
+    Engine();
+    ~Engine();
+    static Engine& get();          // the process's engine; created on first use
+
+    Services services;
+    Node& root() { return *root_; }
+    // Replaces the whole scene (tests build a new one per case).
+    void resetScene();
+
+    // --- time
+    float timeScale = 1.0f;
+    int targetFrameRate = 60;
+    double unscaledTime() const { return unscaledTime_; }
+    double scaledTime() const { return scaledTime_; }
+    uint64_t frameCount() const { return frames_; }
+    float fixedAccumulator() const { return accumulator_; }
+
+    // Runs one frame of `unscaledDt` seconds, without drawing.
+    void frame(float unscaledDt);
+
+    TweenManager& tweens() { return tweens_; }
+
+    // A routine run at the end of every frame until it returns true.
+    void atEndOfFrame(std::function<bool()> routine);
+
+    // Work posted from any thread (the host's results); run on the main thread at the next input phase.
+    void post(std::function<void()> fn);
+    void setHostResultSink(HostResultSink sink) { hostSink_ = std::move(sink); }
+    void postHostResult(const std::string& result);
+    // Runs the posted work now (the input phase does this every frame).
+    void drainPosted();
+
+    // --- input, in canvas units (y up, origin at the centre)
+    // The topmost shown, pressable button under the point, unless a shown blocker lies above it.
+    Button* buttonAt(float x, float y);
+    bool tap(float x, float y);
+    // True when a shown blocker drawn above `b` covers its centre.
+    bool isBlocked(const Button* b);
+    // Every shown node in draw order (parents before children, children in order).
+    std::vector<Node*> drawOrder();
+
+    // Freed at the end of the frame.
+    void bury(std::unique_ptr<Node> n);
+    void sweep();
+
+    // Keyboard shortcuts ("space", "escape"): every listener is offered the key in turn until one
+    // takes it. Listeners are removed by the id `onKey` returns.
+    int onKey(std::function<bool(const std::string&)> fn);
+    void removeKeyListener(int id);
+    bool key(const std::string& name);
+
+    bool quitRequested() const { return quit_; }
+    void requestQuit() { quit_ = true; }
+
+private:
+    void startPending(const std::vector<Component*>& comps);
+    std::vector<Component*> activeComponents();
+
+    std::unique_ptr<Node> root_;
+    std::vector<std::unique_ptr<Node>> graveyard_;
+    TweenManager tweens_;
+    std::vector<std::function<bool()>> endOfFrame_;
+    std::mutex postMutex_;
+    std::deque<std::function<void()>> posted_;
+    HostResultSink hostSink_;
+    std::vector<std::pair<int, std::function<bool(const std::string&)>>> keyListeners_;
+    int nextKeyId_ = 1;
+    double unscaledTime_ = 0, scaledTime_ = 0;
+    float accumulator_ = 0;
+    uint64_t frames_ = 0;
+    bool quit_ = false;
+};
+
+inline Engine& engine() { return Engine::get(); }
+inline Services& services() { return Engine::get().services; }
+
+}  // namespace plat

@@ -1,0 +1,225 @@
+#include "platform/Node.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "platform/Engine.h"
+
+namespace plat {
+
+namespace {
+uint64_t g_nextUid = 1;
+
+// Every component registry entry, by class name.
+std::map<std::string, ComponentRegistry::Factory>& registry() {
+    static std::map<std::string, ComponentRegistry::Factory> r;
+    return r;
+}
+}  // namespace
+
+void ComponentRegistry::add(const std::string& name, Factory f) { registry()[name] = std::move(f); }
+std::unique_ptr<Component> ComponentRegistry::create(const std::string& name) {
+    auto it = registry().find(name);
+    return it == registry().end() ? nullptr : it->second();
+}
+bool ComponentRegistry::has(const std::string& name) { return registry().count(name) > 0; }
+std::vector<std::string> ComponentRegistry::names() {
+    std::vector<std::string> out;
+    for (auto& [k, v] : registry()) out.push_back(k);
+    return out;
+}
+
+Node::Node(std::string name) : name_(std::move(name)), uid_(g_nextUid++) {}
+
+Node::~Node() {
+    // Children first, then this node's components, so a component never outlives its node.
+    children_.clear();
+    components_.clear();
+}
+
+Node* Node::addChild(std::unique_ptr<Node> child) {
+    Node* raw = child.get();
+    raw->parent_ = this;
+    children_.push_back(std::move(child));
+    return raw;
+}
+
+void Node::setParent(Node* newParent) {
+    if (newParent == parent_ || !newParent) return;
+    std::unique_ptr<Node> self;
+    if (parent_) {
+        auto& sib = parent_->children_;
+        auto it = std::find_if(sib.begin(), sib.end(), [&](auto& c) { return c.get() == this; });
+        if (it == sib.end()) return;
+        self = std::move(*it);
+        sib.erase(it);
+    }
+    if (self) newParent->addChild(std::move(self));
+}
+
+Node* Node::findChild(std::string_view name) const {
+    for (auto& c : children_)
+        if (!c->destroyed_ && c->name_ == name) return c.get();
+    return nullptr;
+}
+
+Node* Node::find(std::string_view path) const {
+    const Node* cur = this;
+    while (!path.empty() && cur) {
+        size_t slash = path.find('/');
+        std::string_view step = path.substr(0, slash);
+        if (step == "..") cur = cur->parent_;
+        else if (!step.empty() && step != ".") cur = cur->findChild(step);
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<Node*>(cur);
+}
+
+std::string Node::path() const {
+    if (!parent_) return name_;
+    return parent_->path() + "/" + name_;
+}
+
+Node* Node::root() {
+    Node* n = this;
+    while (n->parent_) n = n->parent_;
+    return n;
+}
+
+bool Node::shownInTree() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->shown_ || n->destroyed_) return false;
+    return true;
+}
+
+Vec2 Node::worldScale() const {
+    Vec2 s = scale;
+    for (const Node* p = parent_; p; p = p->parent_) {
+        s.x *= p->scale.x;
+        s.y *= p->scale.y;
+    }
+    return s;
+}
+
+Vec2 Node::worldPos() const {
+    if (!parent_) return {pos.x, pos.y};
+    Vec2 pp = parent_->worldPos();
+    Vec2 ps = parent_->worldScale();
+    return {pp.x + pos.x * ps.x, pp.y + pos.y * ps.y};
+}
+
+Node::WorldRect Node::worldRect() const {
+    Vec2 p = worldPos();
+    Vec2 s = worldScale();
+    float w = size.x * s.x, h = size.y * s.y;
+    return {p.x - pivot.x * w, p.y - pivot.y * h, p.x + (1 - pivot.x) * w, p.y + (1 - pivot.y) * h};
+}
+
+Component* Node::attach(std::unique_ptr<Component> c) {
+    c->node_ = this;
+    components_.push_back(std::move(c));
+    return components_.back().get();
+}
+
+Component* Node::getByClass(std::string_view className) const {
+    for (auto& c : components_)
+        if (className == c->className()) return c.get();
+    return nullptr;
+}
+
+namespace {
+
+// Rewrites reference fields of a cloned component: references into the source subtree go to the
+// matching node of the copy.
+class RemapReflector : public Reflector {
+public:
+    explicit RemapReflector(const std::unordered_map<const Node*, Node*>& m) : map_(m) {}
+    void field(const char*, int&) override {}
+    void field(const char*, float&) override {}
+    void field(const char*, bool&) override {}
+    void field(const char*, std::string&) override {}
+    void field(const char*, std::vector<std::string>&) override {}
+    void field(const char*, std::vector<int>&) override {}
+    void field(const char*, PictureAsset&) override {}
+    void field(const char*, std::vector<PictureAsset>&) override {}
+    void field(const char*, TextAsset&) override {}
+    void ref(const char*, RefSlot s) override {
+        auto it = map_.find(s.node());
+        if (it != map_.end()) s.assign(it->second);
+    }
+    void refList(const char*, RefListSlot s) override {
+        for (size_t i = 0; i < s.size(); ++i) {
+            auto it = map_.find(s.node(i));
+            if (it != map_.end()) s.assign(i, it->second);
+        }
+    }
+    void handler(const char*, std::function<void(int)>) override {}
+
+private:
+    const std::unordered_map<const Node*, Node*>& map_;
+};
+
+std::unique_ptr<Node> copyTree(const Node& src, std::unordered_map<const Node*, Node*>& map,
+                               std::vector<Component*>& made) {
+    auto n = std::make_unique<Node>(src.name());
+    map[&src] = n.get();
+    n->pos = src.pos;
+    n->size = src.size;
+    n->pivot = src.pivot;
+    n->scale = src.scale;
+    n->rotation = src.rotation;
+    n->tag = src.tag;
+    n->blocksInput = src.blocksInput;
+    n->setShown(src.shownSelf());
+    for (auto& c : src.components()) made.push_back(n->attach(c->cloneComponent()));
+    for (auto& ch : src.children())
+        if (!ch->destroyed()) n->addChild(copyTree(*ch, map, made));
+    return n;
+}
+
+}  // namespace
+
+std::unique_ptr<Node> Node::clone() const {
+    std::unordered_map<const Node*, Node*> map;
+    std::vector<Component*> made;
+    auto copy = copyTree(*this, map, made);
+    RemapReflector remap(map);
+    for (Component* c : made) {
+        c->started_ = false;
+        c->reflect(remap);
+    }
+    // Buttons keep handler bindings that point at components; rebinding is the loader's job, but a
+    // button's handler into its own subtree must follow the copy.
+    for (Component* c : made) c->awake();
+    return copy;
+}
+
+void Node::markDestroyed() {
+    destroyed_ = true;
+    for (auto& c : children_) c->markDestroyed();
+    for (auto& c : components_) c->onDestroy();
+    engine().tweens().killTarget(this);
+}
+
+void Node::destroy() {
+    if (destroyed_) return;
+    markDestroyed();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        auto it = std::find_if(sib.begin(), sib.end(), [&](auto& c) { return c.get() == this; });
+        if (it != sib.end()) {
+            std::unique_ptr<Node> self = std::move(*it);
+            sib.erase(it);
+            self->parent_ = nullptr;
+            engine().bury(std::move(self));
+        }
+    }
+}
+
+Node* makeChild(Node* parent, const std::string& name) {
+    return parent->addChild(std::make_unique<Node>(name));
+}
+
+}  // namespace plat

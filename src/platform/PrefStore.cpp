@@ -1,0 +1,220 @@
+#include "platform/PrefStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+#include <utility>
+
+namespace plat {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kRestoredNotice = "存档文件损坏，已从备份恢复。";
+constexpr const char* kResetNotice = "存档文件损坏，已重新开始；损坏的文件已保留。";
+
+[[noreturn]] void fail(const char* what, const fs::path& path, int err) {
+    throw std::runtime_error(std::string(what) + " " + path.string() + ": " + std::strerror(err));
+}
+
+// Owns one file descriptor; closing is checked where it matters (after writing) by `close()`.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    int close() {
+        const int r = ::close(fd_);
+        fd_ = -1;
+        return r;
+    }
+
+private:
+    int fd_;
+};
+
+void writeAll(int fd, const std::string& bytes, const fs::path& path) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("cannot write", path, errno);
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
+// Writes and fsyncs a fresh file (replacing any stale one left by an earlier kill).
+void writeSynced(const fs::path& path, const std::string& bytes, const std::function<void()>& afterWrite) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (fd.get() < 0) fail("cannot create", path, errno);
+    writeAll(fd.get(), bytes, path);
+    if (afterWrite) afterWrite();
+    if (::fsync(fd.get()) != 0) fail("cannot fsync", path, errno);
+    if (fd.close() != 0) fail("cannot close", path, errno);
+}
+
+void syncFolder(const fs::path& folder) {
+    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) fail("cannot open folder", folder, errno);
+    if (::fsync(fd.get()) != 0) fail("cannot fsync folder", folder, errno);
+}
+
+void renameOrFail(const fs::path& from, const fs::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) fail("cannot rename", from, errno);
+}
+
+// The whole file, or nothing when it does not exist.
+std::optional<std::string> readFile(const fs::path& path) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        fail("cannot open", path, errno);
+    }
+    std::string text;
+    char buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("cannot read", path, errno);
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    return text;
+}
+
+std::optional<nlohmann::ordered_json> parseObject(const std::string& text) {
+    auto j = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    return j;
+}
+
+// Moves an unreadable file out of the way under `<name>.bad-<unix time>[-n]`, never over an earlier one.
+void keepAside(const fs::path& path) {
+    const std::string base = path.string() + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    fs::path target = base;
+    for (int n = 1; fs::exists(fs::symlink_status(target)); ++n) target = base + "-" + std::to_string(n);
+    renameOrFail(path, target);
+    syncFolder(path.parent_path());
+}
+
+fs::path withSuffix(const fs::path& path, const char* suffix) {
+    return fs::path(path.string() + suffix);
+}
+
+}  // namespace
+
+PrefStore::PrefStore(fs::path folder) : folder_(std::move(folder)) {
+    fs::create_directories(folder_);
+    const fs::path main = file();
+    const fs::path backup = withSuffix(main, ".bak");
+
+    // The backup, or nothing when it is absent or damaged (a damaged one is kept aside too).
+    bool backupDamaged = false;
+    auto loadBackup = [&]() -> std::optional<nlohmann::ordered_json> {
+        auto text = readFile(backup);
+        if (!text) return std::nullopt;
+        if (auto j = parseObject(*text)) return j;
+        keepAside(backup);
+        backupDamaged = true;
+        return std::nullopt;
+    };
+
+    if (auto text = readFile(main)) {
+        if (auto j = parseObject(*text)) {
+            data_ = std::move(*j);
+            return;
+        }
+        keepAside(main);
+        if (auto j = loadBackup()) {
+            data_ = std::move(*j);
+            notice_ = kRestoredNotice;
+        } else {
+            notice_ = kResetNotice;
+        }
+        return;
+    }
+    // No main file: a save was cut between moving the old file to the backup and renaming the new
+    // one into place, so the backup is the last good state and nothing needs telling.
+    if (auto j = loadBackup()) {
+        data_ = std::move(*j);
+    } else if (backupDamaged) {
+        notice_ = kResetNotice;
+    }
+}
+
+int PrefStore::getInt(const std::string& key, int def) const {
+    auto it = data_.find(key);
+    if (it == data_.end()) return def;
+    if (it->is_number_unsigned()) {
+        const auto v = it->get<uint64_t>();
+        return v <= static_cast<uint64_t>(INT_MAX) ? static_cast<int>(v) : def;
+    }
+    if (it->is_number_integer()) {
+        const auto v = it->get<int64_t>();
+        return v >= INT_MIN && v <= INT_MAX ? static_cast<int>(v) : def;
+    }
+    return def;
+}
+
+std::string PrefStore::getString(const std::string& key, const std::string& def) const {
+    auto it = data_.find(key);
+    if (it == data_.end() || !it->is_string()) return def;
+    return it->get<std::string>();
+}
+
+bool PrefStore::hasKey(const std::string& key) const { return data_.contains(key); }
+
+void PrefStore::setInt(const std::string& key, int value) { data_[key] = value; }
+
+void PrefStore::setString(const std::string& key, const std::string& value) { data_[key] = value; }
+
+std::string PrefStore::dumpJson() const { return data_.dump(); }
+
+std::string PrefStore::takeNotice() { return std::exchange(notice_, std::string{}); }
+
+void PrefStore::save() {
+    const fs::path main = file();
+    const fs::path temp = withSuffix(main, ".tmp");
+    const fs::path backup = withSuffix(main, ".bak");
+    auto step = [&](SaveStep s) {
+        if (hook_) hook_(s);
+    };
+
+    writeSynced(temp, dumpJson(), [&] { step(SaveStep::TempWritten); });
+    step(SaveStep::TempSynced);
+    // Absent only on the first save, or after a save that was cut right here: the backup is then
+    // already the last good state and stays as it is.
+    if (::rename(main.c_str(), backup.c_str()) != 0 && errno != ENOENT) fail("cannot rename", main, errno);
+    step(SaveStep::BackupMoved);
+    renameOrFail(temp, main);
+    step(SaveStep::Renamed);
+    syncFolder(folder_);
+    step(SaveStep::FolderSynced);
+}
+
+void atomicWriteFile(const fs::path& target, const std::string& bytes) {
+    const fs::path temp = withSuffix(target, ".tmp");
+    writeSynced(temp, bytes, nullptr);
+    renameOrFail(temp, target);
+    fs::path folder = target.parent_path();
+    syncFolder(folder.empty() ? fs::path(".") : folder);
+}
+
+}  // namespace plat

@@ -1,0 +1,408 @@
+#include "platform/Template.h"
+
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Anim.h"
+#include "platform/Engine.h"
+#include "platform/Resources.h"
+#include "platform/Widgets.h"
+
+namespace plat {
+
+using nlohmann::json;
+
+namespace {
+
+struct PendingBind {
+    Component* comp;
+    json fields;
+    std::string file;
+    Node* fileRoot;
+};
+
+struct LoadContext {
+    Resources& res;
+    Node* sceneRoot;
+    std::vector<PendingBind> binds;
+    std::vector<Component*> created;
+    std::vector<std::string> includeStack;
+};
+
+[[noreturn]] void fail(const std::string& file, const Node* n, const std::string& msg) {
+    throw TemplateError(file + ": node '" + (n ? n->path() : std::string("?")) + "': " + msg);
+}
+
+float num(const json& j, const std::string& file, const Node* n, const char* key) {
+    if (!j.is_number()) fail(file, n, std::string("'") + key + "' must be a number");
+    return j.get<float>();
+}
+
+void readVec(const json& j, const std::string& file, const Node* n, const char* key, float* out, size_t minN,
+             size_t maxN) {
+    if (!j.is_array() || j.size() < minN || j.size() > maxN)
+        fail(file, n, std::string("'") + key + "' must be an array of " + std::to_string(minN) + " to " +
+                          std::to_string(maxN) + " numbers");
+    for (size_t i = 0; i < j.size(); ++i) out[i] = num(j[i], file, n, key);
+}
+
+// Binds one component's fields from its JSON object; reports every fault with file and node.
+class BindReflector : public Reflector {
+public:
+    BindReflector(LoadContext& ctx, PendingBind& pb) : ctx_(ctx), pb_(pb) {}
+
+    void field(const char* name, int& v) override {
+        if (auto* j = take(name)) {
+            if (!j->is_number_integer()) bad(name, "a whole number");
+            v = j->get<int>();
+        }
+    }
+    void field(const char* name, float& v) override {
+        if (auto* j = take(name)) {
+            if (!j->is_number()) bad(name, "a number");
+            v = j->get<float>();
+        }
+    }
+    void field(const char* name, bool& v) override {
+        if (auto* j = take(name)) {
+            if (!j->is_boolean()) bad(name, "true or false");
+            v = j->get<bool>();
+        }
+    }
+    void field(const char* name, std::string& v) override {
+        if (auto* j = take(name)) {
+            if (!j->is_string()) bad(name, "a text");
+            v = j->get<std::string>();
+        }
+    }
+    void field(const char* name, std::vector<std::string>& v) override {
+        if (auto* j = take(name)) {
+            if (!j->is_array()) bad(name, "an array of texts");
+            v.clear();
+            for (auto& e : *j) {
+                if (!e.is_string()) bad(name, "an array of texts");
+                v.push_back(e.get<std::string>());
+            }
+        }
+    }
+    void field(const char* name, std::vector<int>& v) override {
+        if (auto* j = take(name)) {
+            if (!j->is_array()) bad(name, "an array of whole numbers");
+            v.clear();
+            for (auto& e : *j) {
+                if (!e.is_number_integer()) bad(name, "an array of whole numbers");
+                v.push_back(e.get<int>());
+            }
+        }
+    }
+    void field(const char* name, PictureAsset& v) override {
+        if (auto* j = take(name)) {
+            if (j->is_null()) { v = {}; return; }
+            if (!j->is_string()) bad(name, "a picture path");
+            v = picture(name, j->get<std::string>());
+        }
+    }
+    void field(const char* name, std::vector<PictureAsset>& v) override {
+        if (auto* j = take(name)) {
+            if (!j->is_array()) bad(name, "an array of picture paths");
+            v.clear();
+            for (auto& e : *j) {
+                if (!e.is_string()) bad(name, "an array of picture paths");
+                v.push_back(picture(name, e.get<std::string>()));
+            }
+        }
+    }
+    void field(const char* name, TextAsset& v) override {
+        if (auto* j = take(name)) {
+            if (!j->is_string()) bad(name, "a text file path");
+            try {
+                v = ctx_.res.text(j->get<std::string>());
+            } catch (const std::exception& e) {
+                bad(name, std::string("a readable file (") + e.what() + ")");
+            }
+        }
+    }
+    void ref(const char* name, RefSlot s) override {
+        json* j = take(name);
+        if (!j) missing(name, s.typeName);
+        Node* n = resolve(name, *j);
+        if (!s.assign(n)) bad(name, "a node carrying " + s.typeName + " (node '" + n->path() + "' has none)");
+    }
+    void refList(const char* name, RefListSlot s) override {
+        json* j = take(name);
+        if (!j) missing(name, s.typeName + "[]");
+        if (!j->is_array()) bad(name, "an array of node paths");
+        if (!s.resize(j->size()))
+            bad(name, "exactly " + std::to_string(s.size()) + " node paths (got " + std::to_string(j->size()) + ")");
+        for (size_t i = 0; i < j->size(); ++i) {
+            Node* n = resolve(name, (*j)[i]);
+            if (!s.assign(i, n))
+                bad(name, "nodes carrying " + s.typeName + " (node '" + n->path() + "' has none)");
+        }
+    }
+    void handler(const char*, std::function<void(int)>) override {}
+
+    void finish() {
+        for (auto& [k, v] : pb_.fields.items())
+            if (!used_.count(k))
+                fail(pb_.file, pb_.comp->node(),
+                     std::string("component ") + pb_.comp->className() + " has no field '" + k + "'");
+    }
+
+private:
+    json* take(const char* name) {
+        auto it = pb_.fields.find(name);
+        if (it == pb_.fields.end()) return nullptr;
+        used_.insert(name);
+        return &*it;
+    }
+    [[noreturn]] void bad(const char* name, const std::string& what) {
+        fail(pb_.file, pb_.comp->node(),
+             std::string("component ") + pb_.comp->className() + ": field '" + name + "' must be " + what);
+    }
+    [[noreturn]] void missing(const char* name, const std::string& type) {
+        fail(pb_.file, pb_.comp->node(),
+             std::string("component ") + pb_.comp->className() + ": field '" + name + "' (" + type +
+                 ") is not set");
+    }
+    PictureAsset picture(const char* name, const std::string& path) {
+        try {
+            return ctx_.res.picture(path);
+        } catch (const std::exception& e) {
+            bad(name, std::string("an existing picture (") + e.what() + ")");
+        }
+    }
+    Node* resolve(const char* name, const json& j) {
+        if (j.is_null()) return nullptr;
+        if (!j.is_string()) bad(name, "a node path");
+        std::string p = j.get<std::string>();
+        if (p.rfind("prefab:", 0) == 0) {
+            try {
+                return ctx_.res.prefab(p.substr(7));
+            } catch (const TemplateError&) {
+                throw;
+            } catch (const std::exception& e) {
+                bad(name, std::string("a loadable prefab (") + e.what() + ")");
+            }
+        }
+        Node* n = nullptr;
+        if (!p.empty() && p[0] == '/') n = pb_.fileRoot->find(p.substr(1));
+        else n = pb_.comp->node()->find(p);
+        if (!n || n->destroyed()) bad(name, "an existing node (no node '" + p + "')");
+        return n;
+    }
+
+    LoadContext& ctx_;
+    PendingBind& pb_;
+    std::set<std::string> used_;
+};
+
+// Declares handlers of a registered class, to check "Class.method" names without a tree.
+bool classHasHandler(const std::string& cls, const std::string& method) {
+    auto probe = ComponentRegistry::create(cls);
+    if (!probe) return false;
+    struct Finder : Reflector {
+        std::string want;
+        bool found = false;
+        void field(const char*, int&) override {}
+        void field(const char*, float&) override {}
+        void field(const char*, bool&) override {}
+        void field(const char*, std::string&) override {}
+        void field(const char*, std::vector<std::string>&) override {}
+        void field(const char*, std::vector<int>&) override {}
+        void field(const char*, PictureAsset&) override {}
+        void field(const char*, std::vector<PictureAsset>&) override {}
+        void field(const char*, TextAsset&) override {}
+        void ref(const char*, RefSlot) override {}
+        void refList(const char*, RefListSlot) override {}
+        void handler(const char* n, std::function<void(int)>) override { found |= want == n; }
+    } f;
+    f.want = method;
+    probe->reflect(f);
+    return f.found;
+}
+
+std::unique_ptr<Node> build(LoadContext& ctx, const json& j, const std::string& file, Node* fileRoot,
+                            Node* parentForPath);
+
+void addComponent(LoadContext& ctx, Node* n, const std::string& cls, json fields, const std::string& file,
+                  Node* fileRoot) {
+    Component* c = n->getByClass(cls);
+    if (!c) {
+        auto made = ComponentRegistry::create(cls);
+        if (!made) fail(file, n, "unknown component class '" + cls + "'");
+        c = n->attach(std::move(made));
+        ctx.created.push_back(c);
+    }
+    if (!fields.is_object()) fail(file, n, "fields of component " + cls + " must be an object");
+    ctx.binds.push_back({c, std::move(fields), file, fileRoot});
+}
+
+void applyNodeKeys(LoadContext& ctx, Node* n, const json& j, const std::string& file, Node* fileRoot) {
+    static const std::set<std::string> known = {"name", "include", "pos", "size", "pivot", "scale", "rot",
+                                                "tag", "shown", "blocks", "opacity", "picture", "label",
+                                                "button", "components", "children", "//"};
+    for (auto& [k, v] : j.items())
+        if (!known.count(k)) fail(file, n, "unknown key '" + k + "'");
+    if (j.contains("name")) {
+        if (!j["name"].is_string()) fail(file, n, "'name' must be a text");
+        n->setName(j["name"].get<std::string>());
+    }
+    float v[3] = {0, 0, 0};
+    if (j.contains("pos")) {
+        v[2] = n->pos.z;
+        readVec(j["pos"], file, n, "pos", v, 2, 3);
+        n->pos = {v[0], v[1], v[2]};
+    }
+    if (j.contains("size")) {
+        readVec(j["size"], file, n, "size", v, 2, 2);
+        n->size = {v[0], v[1]};
+    }
+    if (j.contains("pivot")) {
+        readVec(j["pivot"], file, n, "pivot", v, 2, 2);
+        n->pivot = {v[0], v[1]};
+    }
+    if (j.contains("scale")) {
+        if (j["scale"].is_number()) n->scale = {j["scale"].get<float>(), j["scale"].get<float>()};
+        else {
+            readVec(j["scale"], file, n, "scale", v, 2, 2);
+            n->scale = {v[0], v[1]};
+        }
+    }
+    if (j.contains("rot")) n->rotation = num(j["rot"], file, n, "rot");
+    if (j.contains("tag")) n->tag = int(num(j["tag"], file, n, "tag"));
+    if (j.contains("shown")) {
+        if (!j["shown"].is_boolean()) fail(file, n, "'shown' must be true or false");
+        n->setShown(j["shown"].get<bool>());
+    }
+    if (j.contains("blocks")) {
+        if (!j["blocks"].is_boolean()) fail(file, n, "'blocks' must be true or false");
+        n->blocksInput = j["blocks"].get<bool>();
+    }
+    if (j.contains("opacity")) addComponent(ctx, n, "OpacityGroup", json{{"alpha", j["opacity"]}}, file, fileRoot);
+    if (j.contains("picture")) {
+        json f = j["picture"].is_string() ? json{{"src", j["picture"]}} : j["picture"];
+        bool native = false;
+        if (f.is_object() && f.contains("native")) {
+            native = f["native"].is_boolean() && f["native"].get<bool>();
+            f.erase("native");
+        }
+        addComponent(ctx, n, "Picture", f, file, fileRoot);
+        if (native && f.contains("src") && f["src"].is_string()) {
+            try {
+                n->size = ctx.res.picture(f["src"].get<std::string>()).natural;
+            } catch (const std::exception& e) {
+                fail(file, n, e.what());
+            }
+        }
+    }
+    if (j.contains("label")) {
+        json f = j["label"].is_string() ? json{{"text", j["label"]}} : j["label"];
+        addComponent(ctx, n, "Label", f, file, fileRoot);
+    }
+    if (j.contains("button")) {
+        json f = j["button"].is_string() ? json{{"handler", j["button"]}} : j["button"];
+        if (!f.is_object() || !f.contains("handler") || !f["handler"].is_string())
+            fail(file, n, "'button' needs a handler \"Class.method\"");
+        std::string h = f["handler"].get<std::string>();
+        auto dot = h.find('.');
+        if (dot == std::string::npos) fail(file, n, "button handler '" + h + "' must be \"Class.method\"");
+        if (!ComponentRegistry::has(h.substr(0, dot)))
+            fail(file, n, "button handler '" + h + "': no component class '" + h.substr(0, dot) + "'");
+        if (!classHasHandler(h.substr(0, dot), h.substr(dot + 1)))
+            fail(file, n, "button handler '" + h + "': class has no handler '" + h.substr(dot + 1) + "'");
+        addComponent(ctx, n, "Button", f, file, fileRoot);
+    }
+    if (j.contains("components")) {
+        if (!j["components"].is_object()) fail(file, n, "'components' must be an object");
+        for (auto& [cls, fields] : j["components"].items()) addComponent(ctx, n, cls, fields, file, fileRoot);
+    }
+    if (j.contains("children")) {
+        if (!j["children"].is_array()) fail(file, n, "'children' must be an array");
+        for (auto& cj : j["children"]) n->addChild(build(ctx, cj, file, fileRoot, n));
+    }
+}
+
+json parseFile(LoadContext& ctx, const std::string& path) {
+    std::string rel = path + ".json";
+    std::string text;
+    try {
+        text = ctx.res.readFile(rel);
+    } catch (const std::exception&) {
+        throw TemplateError("missing template '" + path + "' (no file " + rel + ")");
+    }
+    try {
+        return json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const json::parse_error& e) {
+        throw TemplateError(rel + ": not valid JSON: " + e.what());
+    }
+}
+
+std::unique_ptr<Node> buildFile(LoadContext& ctx, const std::string& path) {
+    for (auto& p : ctx.includeStack)
+        if (p == path) throw TemplateError("template '" + path + "' includes itself");
+    ctx.includeStack.push_back(path);
+    json j = parseFile(ctx, path);
+    if (!j.is_object()) throw TemplateError(path + ".json: the template must be one JSON object");
+    auto n = std::make_unique<Node>(path.substr(path.rfind('/') + 1));
+    Node* raw = n.get();
+    std::string file = path + ".json";
+    if (j.contains("include")) {
+        if (!j["include"].is_string()) fail(file, raw, "'include' must be a template path");
+        n = buildFile(ctx, j["include"].get<std::string>());
+        raw = n.get();
+    }
+    applyNodeKeys(ctx, raw, j, file, raw);
+    ctx.includeStack.pop_back();
+    return n;
+}
+
+std::unique_ptr<Node> build(LoadContext& ctx, const json& j, const std::string& file, Node* fileRoot,
+                            Node* parentForPath) {
+    if (!j.is_object()) fail(file, parentForPath, "a child must be a JSON object");
+    std::unique_ptr<Node> n;
+    if (j.contains("include")) {
+        if (!j["include"].is_string()) fail(file, parentForPath, "'include' must be a template path");
+        n = buildFile(ctx, j["include"].get<std::string>());
+    } else {
+        n = std::make_unique<Node>("node");
+    }
+    // Paths in messages read from the parent while the node is being built.
+    Node* raw = n.get();
+    parentForPath->addChild(std::move(n));
+    applyNodeKeys(ctx, raw, j, file, fileRoot);
+    // Detach again; the caller adds it where it belongs.
+    auto& sib = const_cast<std::vector<std::unique_ptr<Node>>&>(parentForPath->children());
+    std::unique_ptr<Node> out = std::move(sib.back());
+    sib.pop_back();
+    return out;
+}
+
+void awakeInTreeOrder(Node* n, const std::set<Component*>& made) {
+    for (auto& c : n->components())
+        if (made.count(c.get())) c->awake();
+    for (auto& ch : n->children()) awakeInTreeOrder(ch.get(), made);
+}
+
+}  // namespace
+
+std::unique_ptr<Node> loadTemplate(Resources& res, const std::string& path, Node* sceneRoot) {
+    LoadContext ctx{res, sceneRoot, {}, {}, {}};
+    auto root = buildFile(ctx, path);
+    for (auto& pb : ctx.binds) {
+        BindReflector br(ctx, pb);
+        pb.comp->reflect(br);
+        br.finish();
+    }
+    std::set<Component*> made(ctx.created.begin(), ctx.created.end());
+    awakeInTreeOrder(root.get(), made);
+    return root;
+}
+
+Node* loadScene(Resources& res, const std::string& path) {
+    auto n = loadTemplate(res, path, &engine().root());
+    return engine().root().addChild(std::move(n));
+}
+
+}  // namespace plat

@@ -1,0 +1,26 @@
+#pragma once
+// Screen templates: JSON files (comments allowed) under assets/screens/ that describe a node tree,
+// its widgets and components, the values of component fields and which handler each button calls.
+// Format: see docs/templates.md. Every fault names the file and the node and throws TemplateError.
+#include <stdexcept>
+#include <string>
+
+#include "platform/Node.h"
+
+namespace plat {
+
+class Resources;
+
+struct TemplateError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Builds the template `path` ("screens/UI_Main") as a detached node tree, binds every field and
+// handler (references resolved inside the built tree, and, for "/"-rooted paths, in `sceneRoot`),
+// then calls awake on every component in tree order.
+std::unique_ptr<Node> loadTemplate(Resources& res, const std::string& path, Node* sceneRoot = nullptr);
+
+// Builds the scene: loads `path` and puts it under the engine's root.
+Node* loadScene(Resources& res, const std::string& path);
+
+}  // namespace plat

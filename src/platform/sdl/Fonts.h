@@ -1,0 +1,45 @@
+#pragma once
+// Fonts of the SDL backend: the text face (Noto Sans CJK SC through fontconfig, or the one the
+// player named), its bold face, and the colour emoji face. Each is opened once per pixel size.
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlCommon.h"
+
+namespace plat::sdl {
+
+struct FontFace {
+    std::string file;
+    int index = 0;
+};
+
+// The face fontconfig picks for `pattern` ("Noto Sans CJK SC", "Noto Sans CJK SC:bold"), when its
+// family is the one asked for.
+std::optional<FontFace> matchFont(const std::string& pattern);
+
+// The emoji font opens at the size of its bitmap strike; pictures scale the result.
+constexpr int kEmojiStrike = 109;
+
+class FontCache {
+public:
+    explicit FontCache(const WindowOptions& opt);
+    // The text face at `px` pixels, drawn with an outline of `outlinePx` (0: none); nullptr when it
+    // cannot be opened (reported once).
+    TTF_Font* text(int px, bool bold, int outlinePx);
+    TTF_Font* emoji();
+    void clear();
+
+private:
+    TTF_Font* open(const FontFace& face, int px, const std::string& what);
+    FontFace regular_;
+    std::optional<FontFace> bold_;  // nullopt: the regular face with synthetic bold
+    std::optional<FontFace> emoji_;
+    std::map<std::tuple<int, bool, int>, FontPtr> fonts_;
+    FontPtr emojiFont_;
+    bool emojiTried_ = false;
+};
+
+}  // namespace plat::sdl

@@ -1,0 +1,22 @@
+#pragma once
+// Counters of the SDL renderer, for benchmarks and tests that check what a frame cost. They are
+// process-wide: the window and every Shooter add to the same counters.
+#include <cstdint>
+
+namespace plat::sdl {
+
+struct RenderStats {
+    // Reset at the start of every drawn frame (window frame or shot).
+    int texturesRenderedThisFrame = 0;   // text textures rendered by the last frame
+    int picturesLoadedThisFrame = 0;     // picture textures loaded or rasterised by the last frame
+    int nodesDrawnThisFrame = 0;         // shown nodes the last frame walked
+    // Since the start of the process.
+    uint64_t totalTextRenders = 0;
+    uint64_t totalPictureLoads = 0;
+    uint64_t framesDrawn = 0;
+};
+
+const RenderStats& renderStats();
+void resetRenderStats();
+
+}  // namespace plat::sdl

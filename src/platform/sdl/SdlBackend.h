@@ -1,0 +1,52 @@
+#pragma once
+// The SDL2 backend: the window, the renderer that draws the scene tree, input, fonts and audio.
+// This folder is the only code that includes SDL.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace plat {
+class Engine;
+class AudioBackend;
+class Resources;
+}
+
+namespace plat::sdl {
+
+struct WindowOptions {
+    bool fullscreen = false;
+    std::string fontFile;   // empty: "Noto Sans CJK SC" found through fontconfig
+    int fontIndex = -1;     // face index inside a .ttc; -1: the one fontconfig reports
+    int width = 450, height = 800;
+};
+
+// Initialises SDL video, opens a resizable high-DPI window showing the 720 x 1280 canvas letterboxed
+// (accelerated renderer with vsync, else software), and runs frames until the engine asks to quit or
+// the window is closed. `beforeFrame` runs at the start of every frame (after input).
+// Returns 0, or 1 with a message box when no window could be made.
+int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void(float dt)>& beforeFrame);
+
+// Draws the current scene into an offscreen software surface and writes a PNG; works without a
+// display (no video subsystem needed). Keeps its caches between shots.
+class Shooter {
+public:
+    explicit Shooter(const WindowOptions& opt);
+    ~Shooter();
+    Shooter(const Shooter&) = delete;
+    Shooter& operator=(const Shooter&) = delete;
+    // False with `err` set on failure.
+    bool shot(Engine& engine, const std::string& file, std::string& err);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Audio through SDL_mixer; falls back to SDL's dummy driver when the machine has no sound device,
+// and to a silent recorder when even that fails. Clips "sound/x" are assets/sound/x.wav.
+std::unique_ptr<AudioBackend> makeAudio(Resources& res);
+
+// A message box in a window build, stderr always.
+void showError(const std::string& title, const std::string& message);
+
+}  // namespace plat::sdl

@@ -1,0 +1,35 @@
+#pragma once
+// Private to the SDL backend: owning handles for SDL objects and one-time warnings.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <memory>
+#include <string>
+
+namespace plat::sdl {
+
+struct SdlDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter>;
+using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter>;
+using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter>;
+using FontPtr = std::unique_ptr<TTF_Font, SdlDeleter>;
+
+// Writes `message` to stderr the first time `key` is seen in this process. Missing art or fonts
+// are reported once, not once a frame.
+void warnOnce(const std::string& key, const std::string& message);
+
+// Mutable counters behind renderStats().
+struct RenderStats;
+RenderStats& mutableStats();
+
+// Called by runWindow when it tears SDL down, so the mixer backend lets go of its chunks first.
+void shutdownAudio();
+
+}  // namespace plat::sdl

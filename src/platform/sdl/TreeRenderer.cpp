@@ -1,0 +1,538 @@
+#include "platform/sdl/TreeRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <optional>
+#include <regex>
+#include <sstream>
+
+#include "platform/Anim.h"
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "platform/Resources.h"
+#include "platform/Widgets.h"
+#include "platform/sdl/RenderStats.h"
+
+namespace plat::sdl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kHalfW = 360, kHalfH = 640;
+constexpr int kMaxRaster = 4096;
+// Textures a frame did not use are kept this many frames, so a screen shown again soon is free.
+constexpr uint64_t kKeepFrames = 300;
+constexpr float kPi = std::numbers::pi_v<float>;
+
+bool isEmoji(const std::string& path) { return path.rfind("emoji:", 0) == 0; }
+
+// A node's rect on the logical screen (y down), with the mirroring that negative scales ask for.
+struct ScreenRect {
+    float x, y, w, h;
+    bool flipX, flipY;
+};
+
+ScreenRect toScreen(const Node::WorldRect& r) {
+    return {std::min(r.x0, r.x1) + kHalfW, kHalfH - std::max(r.y0, r.y1), std::fabs(r.x1 - r.x0),
+            std::fabs(r.y1 - r.y0), r.x1 < r.x0, r.y1 < r.y0};
+}
+
+// Rotation of a node as drawn: its own plus every ancestor's (children of a spinning node spin).
+float totalRotation(const Node* n) {
+    float a = 0;
+    for (; n; n = n->parent()) a += n->rotation;
+    return a;
+}
+
+uint8_t toByte(float v) { return uint8_t(std::clamp(std::lround(v * 255.0f), 0L, 255L)); }
+
+std::optional<float> svgNumber(const std::string& tag, const char* name) {
+    std::regex re(std::string(R"(\s)") + name + R"(\s*=\s*["']\s*([0-9.]+))");
+    std::smatch m;
+    if (!std::regex_search(tag, m, re)) return std::nullopt;
+    try {
+        return std::stof(m[1]);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// The SVG resized to exactly `w` x `h` and stretched to fill it, as a picture fills its node;
+// the rasteriser alone would keep the aspect ratio.
+std::string stretchSvg(const std::string& svg, int w, int h) {
+    size_t open = svg.find("<svg");
+    if (open == std::string::npos) return svg;
+    size_t close = svg.find('>', open);
+    if (close == std::string::npos) return svg;
+    std::string tag = svg.substr(open, close - open);
+    auto ow = svgNumber(tag, "width"), oh = svgNumber(tag, "height");
+    bool hasViewBox = std::regex_search(tag, std::regex(R"(\sviewBox\s*=)"));
+    if (!hasViewBox && !(ow && oh)) return svg;
+    tag = std::regex_replace(tag, std::regex(R"(\s(width|height|preserveAspectRatio)\s*=\s*("[^"]*"|'[^']*'))"), "");
+    std::ostringstream extra;
+    extra << " width=\"" << w << "\" height=\"" << h << "\" preserveAspectRatio=\"none\"";
+    if (!hasViewBox) extra << " viewBox=\"0 0 " << *ow << ' ' << *oh << '"';
+    tag.insert(4, extra.str());
+    return svg.substr(0, open) + tag + svg.substr(close);
+}
+
+// Deterministic noise for effects: the same seed draws the same burst in every frame and run.
+uint32_t mix32(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+float unit(uint32_t seed, uint32_t i, uint32_t salt) {
+    return float(mix32(seed * 0x9E3779B9U + i * 0x85EBCA6BU + salt * 0xC2B2AE35U) >> 8) / float(1u << 24);
+}
+
+float easeOut(float p) { return 1 - (1 - p) * (1 - p); }
+
+SDL_Vertex vertex(float x, float y, Color c, float alpha) {
+    return SDL_Vertex{{x, y}, {c.r, c.g, c.b, toByte(c.a / 255.0f * alpha)}, {0, 0}};
+}
+
+}  // namespace
+
+TreeRenderer::TreeRenderer(SDL_Renderer* renderer, const WindowOptions& opt) : renderer_(renderer), fonts_(opt) {}
+
+TreeRenderer::~TreeRenderer() { clear(); }
+
+void TreeRenderer::clear() {
+    pictures_.clear();
+    lastRaster_.clear();
+    texts_.clear();
+    sizing_.clear();
+    fonts_.clear();
+}
+
+void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
+    auto& stats = mutableStats();
+    stats.texturesRenderedThisFrame = 0;
+    stats.picturesLoadedThisFrame = 0;
+    stats.nodesDrawnThisFrame = 0;
+    ++stats.framesDrawn;
+    ++frame_;
+    pixelScale_ = pixelScale > 0 ? pixelScale : 1;
+    if (engine.services.resources != resources_) {
+        // Another asset folder: every cached picture may mean another file now.
+        resources_ = engine.services.resources;
+        pictures_.clear();
+        lastRaster_.clear();
+        svgText_.clear();
+        files_.clear();
+    }
+
+    // Opacity multiplies down the tree; parents come first in draw order, so each node needs only
+    // its parent's value.
+    std::unordered_map<const Node*, float> opacity;
+    auto order = engine.drawOrder();
+    opacity.reserve(order.size());
+    for (Node* n : order) {
+        float a = 1;
+        if (Node* p = n->parent()) {
+            auto it = opacity.find(p);
+            a = it != opacity.end() ? it->second : effectiveOpacity(p);
+        }
+        if (auto* g = n->get<OpacityGroup>()) a *= g->alpha;
+        opacity[n] = a;
+        ++stats.nodesDrawnThisFrame;
+        if (a > 0.0f) drawNode(n, a, held);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (frame_ % 60 == 0) evict();
+}
+
+void TreeRenderer::drawNode(Node* n, float opacity, const Button* held) {
+    const Button* button = n->get<Button>();
+    bool down = button && button == held && !button->downFace.empty();
+    bool pictureDrawn = false;
+    for (auto& c : n->components()) {
+        if (auto* pic = dynamic_cast<const Picture*>(c.get())) {
+            if (down && !pictureDrawn) drawPicture(n, button->downFace, pic->color, pic->fillAmount, opacity, pic);
+            else if (!pic->asset.empty()) drawPicture(n, pic->asset, pic->color, pic->fillAmount, opacity, pic);
+            pictureDrawn = true;
+        } else if (auto* label = dynamic_cast<const Label*>(c.get())) {
+            drawLabel(n, *label, opacity);
+        } else if (auto* anim = dynamic_cast<const SkeletonAnim*>(c.get())) {
+            if (anim->playing()) drawAnim(n, *anim, opacity);
+        } else if (auto* burst = dynamic_cast<const ParticleBurst*>(c.get())) {
+            if (burst->playing()) drawBurst(n, *burst, opacity);
+        }
+    }
+    if (down && !pictureDrawn) drawPicture(n, button->downFace, Color{}, 1.0f, opacity, button);
+}
+
+// ---- pictures
+
+const fs::path& TreeRenderer::fileOf(const std::string& path) {
+    auto it = files_.find(path);
+    if (it != files_.end()) return it->second;
+    fs::path f = resources_ ? resources_->pictureFile(path) : fs::path{};
+    if (f.empty())
+        warnOnce("picture:" + path,
+                 resources_ ? "missing picture " + path + " (no img/" + path + ".svg or .png in " +
+                                  resources_->root().string() + ")"
+                            : "no resources set: cannot draw picture " + path);
+    return files_.emplace(path, std::move(f)).first->second;
+}
+
+TreeRenderer::Texture* TreeRenderer::emoji(const std::string& path) {
+    auto it = pictures_.find(path);
+    if (it == pictures_.end()) {
+        Texture t;
+        std::string seq = path.substr(6);
+        if (TTF_Font* font = fonts_.emoji()) {
+            SurfacePtr s(TTF_RenderUTF8_Blended(font, seq.c_str(), SDL_Color{255, 255, 255, 255}));
+            if (s) t.tex.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+            if (t.tex) {
+                t.w = s->w;
+                t.h = s->h;
+            } else {
+                warnOnce("picture:" + path, "cannot draw emoji picture " + path + ": " + SDL_GetError());
+            }
+        }
+        ++mutableStats().picturesLoadedThisFrame;
+        ++mutableStats().totalPictureLoads;
+        it = pictures_.emplace(path, std::move(t)).first;
+    }
+    it->second.used = frame_;
+    return it->second.tex ? &it->second : nullptr;
+}
+
+TreeRenderer::Texture* TreeRenderer::raster(const std::string& path, const fs::path& file, int pw, int ph) {
+    bool svg = file.extension() == ".svg";
+    std::string key = svg ? path + '@' + std::to_string(pw) + 'x' + std::to_string(ph) : path;
+    auto it = pictures_.find(key);
+    if (it == pictures_.end()) {
+        Texture t;
+        SurfacePtr s;
+        if (svg) {
+            auto txt = svgText_.find(path);
+            if (txt == svgText_.end()) {
+                std::ifstream in(file, std::ios::binary);
+                std::ostringstream ss;
+                ss << in.rdbuf();
+                txt = svgText_.emplace(path, ss.str()).first;
+            }
+            std::string sized = stretchSvg(txt->second, pw, ph);
+            SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), int(sized.size()));
+            s.reset(IMG_LoadSizedSVG_RW(rw, pw, ph));
+            SDL_RWclose(rw);
+        } else {
+            s.reset(IMG_Load(file.string().c_str()));
+        }
+        if (s) t.tex.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+        if (t.tex) {
+            t.w = s->w;
+            t.h = s->h;
+            SDL_SetTextureBlendMode(t.tex.get(), SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t.tex.get(), SDL_ScaleModeLinear);
+        } else {
+            warnOnce("picture-load:" + key, "cannot load picture " + path + " from " + file.string() + ": " +
+                                                (s ? SDL_GetError() : IMG_GetError()));
+        }
+        ++mutableStats().picturesLoadedThisFrame;
+        ++mutableStats().totalPictureLoads;
+        it = pictures_.emplace(key, std::move(t)).first;
+        if (svg) lastRaster_[path] = key;
+    }
+    it->second.used = frame_;
+    return it->second.tex ? &it->second : nullptr;
+}
+
+TreeRenderer::Texture* TreeRenderer::picture(const std::string& path, int pw, int ph, const void* owner) {
+    if (isEmoji(path)) return emoji(path);
+    const fs::path& file = fileOf(path);
+    if (file.empty()) return nullptr;
+    pw = std::clamp(pw, 1, kMaxRaster);
+    ph = std::clamp(ph, 1, kMaxRaster);
+    if (owner && file.extension() == ".svg") {
+        // While a picture changes size every frame (a pop-in, a pulse) the newest raster is scaled;
+        // it is rasterised at its exact size once it holds still.
+        Sizing& sz = sizing_[owner];
+        bool same = sz.w == pw && sz.h == ph && sz.frame + 1 >= frame_;
+        sz.stableFrames = same ? sz.stableFrames + 1 : 0;
+        sz.w = pw;
+        sz.h = ph;
+        sz.frame = frame_;
+        std::string exact = path + '@' + std::to_string(pw) + 'x' + std::to_string(ph);
+        if (sz.stableFrames < 2 && !pictures_.count(exact)) {
+            auto last = lastRaster_.find(path);
+            if (last != lastRaster_.end()) {
+                auto it = pictures_.find(last->second);
+                if (it != pictures_.end() && it->second.tex) {
+                    it->second.used = frame_;
+                    return &it->second;
+                }
+            }
+        }
+    }
+    return raster(path, file, pw, ph);
+}
+
+TreeRenderer::Texture* TreeRenderer::sprite(const std::string& path, float px) {
+    if (isEmoji(path)) return emoji(path);
+    const fs::path& file = fileOf(path);
+    if (file.empty()) return nullptr;
+    int size = 16;
+    while (size < px && size < 512) size *= 2;
+    return raster(path, file, size, size);
+}
+
+void TreeRenderer::drawPicture(Node* n, const PictureAsset& asset, Color color, float fill, float opacity,
+                               const void* owner) {
+    ScreenRect s = toScreen(n->worldRect());
+    fill = std::clamp(fill, 0.0f, 1.0f);
+    float alpha = color.a / 255.0f * opacity;
+    if (s.w < 0.01f || s.h < 0.01f || fill <= 0 || alpha < 0.5f / 255) return;
+    Texture* t = picture(asset.path, int(std::lround(s.w * pixelScale_)), int(std::lround(s.h * pixelScale_)), owner);
+    if (!t) return;
+    SDL_FRect dst{s.x, s.y, s.w, s.h};
+    if (isEmoji(asset.path)) {
+        // Emoji keep their shape inside the node.
+        float k = std::min(s.w / t->w, s.h / t->h);
+        dst = {s.x + (s.w - t->w * k) / 2, s.y + (s.h - t->h * k) / 2, t->w * k, t->h * k};
+    }
+    SDL_Rect src{0, 0, t->w, t->h};
+    if (fill < 1) {
+        src.w = std::max(1, int(std::lround(t->w * fill)));
+        dst.w *= float(src.w) / float(t->w);
+    }
+    SDL_SetTextureBlendMode(t->tex.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(t->tex.get(), color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(t->tex.get(), toByte(alpha));
+    float angle = -totalRotation(n);
+    int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | (s.flipY ? SDL_FLIP_VERTICAL : 0);
+    if (angle == 0 && flip == 0) {
+        SDL_RenderCopyF(renderer_, t->tex.get(), &src, &dst);
+        return;
+    }
+    Vec2 p = n->worldPos();
+    SDL_FPoint centre{p.x + kHalfW - dst.x, kHalfH - p.y - dst.y};
+    SDL_RenderCopyExF(renderer_, t->tex.get(), &src, &dst, angle, &centre, SDL_RendererFlip(flip));
+}
+
+// ---- labels
+
+void TreeRenderer::drawLabel(Node* n, const Label& label, float opacity) {
+    if (label.text().empty()) return;
+    ScreenRect s = toScreen(n->worldRect());
+    Vec2 ws = n->worldScale();
+    int px = int(std::lround(label.fontSize() * std::fabs(ws.y) * pixelScale_));
+    if (px < 1) return;
+    TextStyle style;
+    style.px = px;
+    style.color = label.color();
+    style.bold = label.bold;
+    style.outline = label.outline;
+    style.wrapPx = label.wrap ? int(std::lround(s.w * pixelScale_)) : 0;
+    style.align = label.align;
+    TextKey key{label.version(), label.text(), style};
+
+    TextTexture& e = texts_[&label];
+    if (!(e.key == key)) {
+        TextImage img = renderText(fonts_, label.text(), style);
+        e.key = std::move(key);
+        e.tex.reset(img.surface ? SDL_CreateTextureFromSurface(renderer_, img.surface.get()) : nullptr);
+        e.w = img.surface ? img.surface->w : 0;
+        e.h = img.surface ? img.surface->h : 0;
+        e.pad = img.pad;
+        if (e.tex) {
+            SDL_SetTextureBlendMode(e.tex.get(), SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(e.tex.get(), SDL_ScaleModeLinear);
+        }
+        ++mutableStats().texturesRenderedThisFrame;
+        ++mutableStats().totalTextRenders;
+    }
+    e.used = frame_;
+    if (!e.tex || opacity * 255 < 0.5f) return;
+
+    float k = 1 / pixelScale_;
+    float w = e.w * k, h = e.h * k, pad = e.pad * k;
+    float x = label.align == Align::Left    ? s.x - pad
+              : label.align == Align::Right ? s.x + s.w - w + pad
+                                            : s.x + (s.w - w) / 2;
+    float y = s.y + (s.h - h) / 2;
+    // Whole output pixels keep the glyphs sharp.
+    x = std::round(x * pixelScale_) * k;
+    y = std::round(y * pixelScale_) * k;
+    SDL_FRect dst{x, y, w, h};
+    SDL_SetTextureAlphaMod(e.tex.get(), toByte(opacity));
+    float angle = -totalRotation(n);
+    if (angle == 0) {
+        SDL_RenderCopyF(renderer_, e.tex.get(), nullptr, &dst);
+        return;
+    }
+    Vec2 p = n->worldPos();
+    SDL_FPoint centre{p.x + kHalfW - x, kHalfH - p.y - y};
+    SDL_RenderCopyExF(renderer_, e.tex.get(), nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+}
+
+// ---- effects
+
+void TreeRenderer::drawSprite(const std::string& path, float cx, float cy, float size, Color c, float alpha,
+                              float angle, SDL_BlendMode mode) {
+    if (size <= 0.5f || alpha <= 0) return;
+    Texture* t = sprite(path, size * pixelScale_);
+    if (!t) {
+        // Without the art a soft dot stands in.
+        drawStar(cx, cy, 8, size / 2, size / 2.6f, 0, c, alpha);
+        return;
+    }
+    SDL_SetTextureBlendMode(t->tex.get(), mode);
+    SDL_SetTextureColorMod(t->tex.get(), c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t->tex.get(), toByte(c.a / 255.0f * alpha));
+    SDL_FRect dst{cx - size / 2, cy - size / 2, size, size};
+    if (angle == 0) SDL_RenderCopyF(renderer_, t->tex.get(), nullptr, &dst);
+    else SDL_RenderCopyExF(renderer_, t->tex.get(), nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+    SDL_SetTextureBlendMode(t->tex.get(), SDL_BLENDMODE_BLEND);
+}
+
+void TreeRenderer::drawRays(float cx, float cy, int count, float inner, float outer, float halfWidthRad, float turn,
+                            Color c, float alpha) {
+    std::vector<SDL_Vertex> v;
+    v.reserve(size_t(count) * 3);
+    for (int i = 0; i < count; ++i) {
+        float a = turn + 2 * kPi * float(i) / float(count);
+        float len = i % 2 ? outer * 0.7f : outer;
+        v.push_back(vertex(cx + inner * std::cos(a), cy + inner * std::sin(a), c, alpha));
+        v.push_back(vertex(cx + len * std::cos(a - halfWidthRad), cy + len * std::sin(a - halfWidthRad), c, 0));
+        v.push_back(vertex(cx + len * std::cos(a + halfWidthRad), cy + len * std::sin(a + halfWidthRad), c, 0));
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_ADD);
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), nullptr, 0);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void TreeRenderer::drawStar(float cx, float cy, int points, float outer, float inner, float turn, Color c,
+                            float alpha) {
+    std::vector<SDL_Vertex> v;
+    int corners = points * 2;
+    v.reserve(size_t(corners) * 3);
+    auto corner = [&](int k) {
+        float a = turn - kPi / 2 + kPi * float(k) / float(points);
+        float r = k % 2 ? inner : outer;
+        return vertex(cx + r * std::cos(a), cy + r * std::sin(a), c, alpha * 0.85f);
+    };
+    for (int k = 0; k < corners; ++k) {
+        v.push_back(vertex(cx, cy, c, alpha));
+        v.push_back(corner(k));
+        v.push_back(corner((k + 1) % corners));
+    }
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), nullptr, 0);
+}
+
+void TreeRenderer::drawAnnulus(float cx, float cy, float r, float thickness, Color c, float alpha) {
+    constexpr int kSegments = 48;
+    std::vector<SDL_Vertex> v;
+    v.reserve(kSegments * 6);
+    float r0 = std::max(0.0f, r - thickness / 2), r1 = r + thickness / 2;
+    for (int i = 0; i < kSegments; ++i) {
+        float a0 = 2 * kPi * float(i) / kSegments, a1 = 2 * kPi * float(i + 1) / kSegments;
+        SDL_Vertex p0 = vertex(cx + r0 * std::cos(a0), cy + r0 * std::sin(a0), c, alpha);
+        SDL_Vertex p1 = vertex(cx + r1 * std::cos(a0), cy + r1 * std::sin(a0), c, alpha);
+        SDL_Vertex p2 = vertex(cx + r0 * std::cos(a1), cy + r0 * std::sin(a1), c, alpha);
+        SDL_Vertex p3 = vertex(cx + r1 * std::cos(a1), cy + r1 * std::sin(a1), c, alpha);
+        v.insert(v.end(), {p0, p1, p3, p0, p3, p2});
+    }
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), nullptr, 0);
+}
+
+void TreeRenderer::drawAnim(Node* n, const SkeletonAnim& anim, float opacity) {
+    ScreenRect s = toScreen(n->worldRect());
+    Vec2 ws = n->worldScale();
+    float cx = s.x + s.w / 2, cy = s.y + s.h / 2;
+    float radius = std::max(s.w, s.h) / 2;
+    if (radius < 1) radius = 120 * (std::fabs(ws.x) + std::fabs(ws.y)) / 2;
+    float p = std::clamp(anim.progress(), 0.0f, 1.0f);
+    Color c = anim.color;
+    const std::string& fx = anim.effect;
+    if (fx == "ring") {
+        // Two rings chasing each other outwards.
+        for (int k = 0; k < 2; ++k) {
+            float q = (p - 0.3f * float(k)) / 0.7f;
+            if (q <= 0 || q > 1) continue;
+            float r = radius * (0.2f + 1.0f * easeOut(q));
+            float a = opacity * (1 - q);
+            if (sprite("ui/ring", 2 * r * pixelScale_))
+                drawSprite("ui/ring", cx, cy, 2 * r, c, a, 0, SDL_BLENDMODE_ADD);
+            else
+                drawAnnulus(cx, cy, r * 0.8f, radius * 0.08f, c, a);
+        }
+    } else if (fx == "hit") {
+        // A sharp star that bursts and fades, a white core and a few chips thrown out.
+        float e = easeOut(std::min(1.0f, p * 1.6f));
+        float a = opacity * (1 - p) * (1 - p);
+        drawStar(cx, cy, 8, radius * (0.3f + 0.9f * e), radius * (0.12f + 0.3f * e), p * 0.6f, c, a);
+        drawStar(cx, cy, 8, radius * (0.15f + 0.45f * e), radius * (0.07f + 0.15f * e), p * 0.6f,
+                 Color{255, 255, 255, 255}, a);
+        for (int i = 0; i < 6; ++i) {
+            float ang = 2 * kPi * float(i) / 6 + 0.4f;
+            float d = radius * (0.2f + 1.1f * e);
+            drawSprite("ui/spark", cx + d * std::cos(ang), cy + d * std::sin(ang), radius * 0.35f * (1 - p), c, a, 0,
+                       SDL_BLENDMODE_ADD);
+        }
+    } else if (fx == "stars") {
+        // Five little stars twinkling while they circle the node.
+        for (int i = 0; i < 5; ++i) {
+            float phase = float(i) / 5;
+            float tw = std::sin(kPi * std::fmod(p * 2 + phase, 1.0f));
+            float ang = 2 * kPi * (phase + p * 0.25f);
+            float d = radius * (0.55f + 0.25f * std::sin(kPi * (p + phase)));
+            float size = radius * 0.32f * (0.5f + 0.5f * tw);
+            drawStar(cx + d * std::cos(ang), cy + d * std::sin(ang), 4, size, size * 0.3f, p * kPi, c, opacity * tw);
+        }
+    } else {
+        if (fx != "flash") warnOnce("effect:" + fx, "unknown animation effect \"" + fx + "\" on " + n->path() + "; drawing flash");
+        // A burst of light: rays turning slowly, a glow that blooms and an expanding ring, all fading.
+        float fade = std::pow(1 - p, 1.2f);
+        drawRays(cx, cy, 14, radius * 0.1f, radius * (0.7f + 0.7f * easeOut(p)), 0.07f, p * 0.5f, c, opacity * fade);
+        drawSprite("ui/spark", cx, cy, radius * (1.4f - 0.6f * p), c, opacity * fade, 0, SDL_BLENDMODE_ADD);
+        float r = radius * (0.35f + 0.9f * easeOut(p));
+        if (sprite("ui/ring", 2 * r * pixelScale_))
+            drawSprite("ui/ring", cx, cy, 2 * r, c, opacity * fade, 0, SDL_BLENDMODE_ADD);
+        else
+            drawAnnulus(cx, cy, r * 0.8f, radius * 0.06f, c, opacity * fade);
+    }
+}
+
+void TreeRenderer::drawBurst(Node* n, const ParticleBurst& burst, float opacity) {
+    ScreenRect s = toScreen(n->worldRect());
+    Vec2 ws = n->worldScale();
+    float k = (std::fabs(ws.x) + std::fabs(ws.y)) / 2;
+    float cx = s.x + s.w / 2, cy = s.y + s.h / 2;
+    float dur = burst.duration > 0 ? burst.duration : 0.001f;
+    float t = std::clamp(burst.age() / dur, 0.0f, 1.0f);
+    // Speed falls linearly to zero over the burst: distance = v0 * (t - t^2 / 2) * duration.
+    float travel = (t - t * t / 2) * dur;
+    float fade = std::pow(1 - t, 1.5f) * std::min(1.0f, t * 12 + 0.2f);
+    uint32_t seed = burst.seed();
+    for (int i = 0; i < std::max(0, burst.count); ++i) {
+        float ang = 2 * kPi * unit(seed, uint32_t(i), 1);
+        float v0 = burst.speed * (0.45f + 0.55f * unit(seed, uint32_t(i), 2));
+        float size = 26 * k * (0.6f + 0.7f * unit(seed, uint32_t(i), 3)) * (1 - 0.5f * t);
+        float d = v0 * travel * k;
+        // Canvas y is up, the screen's is down.
+        drawSprite(burst.sprite, cx + d * std::cos(ang), cy - d * std::sin(ang), size, burst.color, opacity * fade, 0,
+                   SDL_BLENDMODE_BLEND);
+    }
+}
+
+void TreeRenderer::evict() {
+    auto old = [this](uint64_t used) { return used + kKeepFrames < frame_; };
+    std::erase_if(pictures_, [&](auto& kv) { return old(kv.second.used); });
+    std::erase_if(lastRaster_, [&](auto& kv) { return !pictures_.count(kv.second); });
+    std::erase_if(texts_, [&](auto& kv) { return old(kv.second.used); });
+    std::erase_if(sizing_, [&](auto& kv) { return old(kv.second.frame); });
+}
+
+}  // namespace plat::sdl

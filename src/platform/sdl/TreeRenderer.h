@@ -1,0 +1,103 @@
+#pragma once
+// Draws the shown scene tree onto an SDL renderer whose logical size is the 720 x 1280 canvas.
+// The window and the offscreen Shooter share it. Everything it makes from the tree is cached:
+// text textures per label (rendered again only when what they show changes), pictures per file and
+// raster size, emoji per sequence; what a frame no longer uses is dropped after a few seconds.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+
+#include "platform/sdl/Fonts.h"
+#include "platform/sdl/SdlCommon.h"
+#include "platform/sdl/TextRender.h"
+
+namespace plat {
+class Engine;
+class Node;
+class Button;
+class Label;
+class Resources;
+class SkeletonAnim;
+class ParticleBurst;
+struct PictureAsset;
+}  // namespace plat
+
+namespace plat::sdl {
+
+class TreeRenderer {
+public:
+    TreeRenderer(SDL_Renderer* renderer, const WindowOptions& opt);
+    ~TreeRenderer();
+    TreeRenderer(const TreeRenderer&) = delete;
+    TreeRenderer& operator=(const TreeRenderer&) = delete;
+
+    // Draws every shown node of `engine`, parents before children. `pixelScale` is output pixels per
+    // canvas unit (text and vector art are rasterised at that density); `held` is the button under
+    // a pressed pointer, drawn with its down face.
+    void draw(Engine& engine, float pixelScale, const Button* held);
+
+    // Drops every texture (the renderer is about to go).
+    void clear();
+
+private:
+    struct Texture {
+        TexturePtr tex;
+        int w = 0, h = 0;
+        uint64_t used = 0;
+    };
+    struct TextKey {
+        uint64_t version = 0;
+        std::string text;
+        TextStyle style;
+        bool operator==(const TextKey&) const = default;
+    };
+    struct TextTexture {
+        TextKey key;
+        TexturePtr tex;
+        int w = 0, h = 0, pad = 0;
+        uint64_t used = 0;
+    };
+    struct Sizing {
+        int w = 0, h = 0;
+        uint64_t frame = 0;
+        int stableFrames = 0;
+    };
+
+    void drawNode(Node* n, float opacity, const Button* held);
+    void drawPicture(Node* n, const PictureAsset& asset, Color color, float fill, float opacity, const void* owner);
+    void drawLabel(Node* n, const Label& label, float opacity);
+    void drawAnim(Node* n, const SkeletonAnim& anim, float opacity);
+    void drawBurst(Node* n, const ParticleBurst& burst, float opacity);
+
+    // A picture's texture for drawing at `pw` x `ph` output pixels; null when it cannot be had.
+    Texture* picture(const std::string& path, int pw, int ph, const void* owner);
+    Texture* emoji(const std::string& path);
+    Texture* raster(const std::string& path, const std::filesystem::path& file, int pw, int ph);
+    // A sprite for effects, rasterised at a power-of-two size near `px`.
+    Texture* sprite(const std::string& path, float px);
+    const std::filesystem::path& fileOf(const std::string& path);
+
+    // Effect primitives, in logical pixels (y down).
+    void drawSprite(const std::string& path, float cx, float cy, float size, Color c, float alpha,
+                    float angle, SDL_BlendMode mode);
+    void drawRays(float cx, float cy, int count, float inner, float outer, float halfWidthRad,
+                  float turn, Color c, float alpha);
+    void drawStar(float cx, float cy, int points, float outer, float inner, float turn, Color c, float alpha);
+    void drawAnnulus(float cx, float cy, float r, float thickness, Color c, float alpha);
+    void evict();
+
+    SDL_Renderer* renderer_;
+    FontCache fonts_;
+    Resources* resources_ = nullptr;
+    float pixelScale_ = 1;
+    uint64_t frame_ = 0;
+    std::unordered_map<std::string, Texture> pictures_;
+    std::unordered_map<std::string, std::string> lastRaster_;  // path -> key of its newest raster
+    std::unordered_map<std::string, std::string> svgText_;
+    std::unordered_map<std::string, std::filesystem::path> files_;
+    std::unordered_map<const void*, Sizing> sizing_;
+    std::unordered_map<const Label*, TextTexture> texts_;
+};
+
+}  // namespace plat::sdl

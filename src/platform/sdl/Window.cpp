@@ -1,0 +1,218 @@
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "platform/Engine.h"
+#include "platform/Widgets.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlCommon.h"
+#include "platform/sdl/TreeRenderer.h"
+
+namespace plat::sdl {
+
+namespace {
+
+constexpr int kCanvasW = 720, kCanvasH = 1280;
+constexpr float kMaxFrameDt = 0.1f;
+
+// One pointer at a time: the mouse, or the first finger down. A tap is a release over the same
+// button that took the press; while the pointer stays on it, that button shows its down face.
+struct Pointer {
+    bool down = false;
+    bool fromFinger = false;
+    SDL_FingerID finger = 0;
+    const Button* pressed = nullptr;  // compared, never dereferenced: it may be gone by release
+    bool over = false;
+
+    void press(Engine& e, float x, float y) {
+        down = true;
+        pressed = e.buttonAt(x, y);
+        over = pressed != nullptr;
+    }
+    void move(Engine& e, float x, float y) {
+        if (down && pressed) over = e.buttonAt(x, y) == pressed;
+    }
+    void release(Engine& e, float x, float y) {
+        if (down && pressed && e.buttonAt(x, y) == pressed) e.tap(x, y);
+        *this = Pointer{};
+    }
+    const Button* held() const { return down && over ? pressed : nullptr; }
+    // Forgets a pressed button that left the shown tree (hidden or destroyed) during the frame.
+    void validate(Engine& e) {
+        if (!pressed) return;
+        for (Node* n : e.drawOrder())
+            if (n->get<Button>() == pressed) return;
+        pressed = nullptr;
+        over = false;
+    }
+};
+
+// Mouse coordinates arrive in the logical canvas already (the renderer has a logical size).
+Vec2 canvasFromLogical(float lx, float ly) { return {lx - kCanvasW / 2.0f, kCanvasH / 2.0f - ly}; }
+// Finger coordinates arrive normalised to the letterboxed canvas.
+Vec2 canvasFromFinger(float nx, float ny) { return canvasFromLogical(nx * kCanvasW, ny * kCanvasH); }
+
+void tearDown() {
+    shutdownAudio();
+    Mix_CloseAudio();
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+}  // namespace
+
+int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void(float dt)>& beforeFrame) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        showError("Quen", std::string("无法启动画面 (SDL_Init: ") + SDL_GetError() + ")");
+        SDL_Quit();
+        return 1;
+    }
+    // Sound may be missing; the audio backend has its own fallback.
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) SDL_InitSubSystem(SDL_INIT_AUDIO);
+    if (TTF_Init() != 0) warnOnce("ttf-init", std::string("TTF_Init failed: ") + TTF_GetError());
+    IMG_Init(IMG_INIT_PNG);
+
+    int result = 0;
+    {
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (opt.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        WindowPtr window(SDL_CreateWindow("Quen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, opt.width),
+                                          std::max(1, opt.height), flags));
+        RendererPtr renderer;
+        if (window) {
+            renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+            if (!renderer) {
+                std::cerr << "quen: no accelerated renderer (" << SDL_GetError() << "); drawing in software\n";
+                renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+            }
+        }
+        if (!window || !renderer) {
+            showError("Quen", std::string("无法打开游戏窗口 (") + SDL_GetError() + ")");
+            result = 1;
+        } else {
+            SDL_RenderSetLogicalSize(renderer.get(), kCanvasW, kCanvasH);
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(renderer.get(), &info);
+            const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+            TreeRenderer tree(renderer.get(), opt);
+            Pointer pointer;
+            const Uint64 freq = SDL_GetPerformanceFrequency();
+            Uint64 last = SDL_GetPerformanceCounter();
+
+            while (!engine.quitRequested()) {
+                const Uint64 frameStart = SDL_GetPerformanceCounter();
+                SDL_Event ev;
+                while (SDL_PollEvent(&ev)) {
+                    switch (ev.type) {
+                        case SDL_QUIT:
+                            engine.requestQuit();
+                            break;
+                        case SDL_MOUSEBUTTONDOWN:
+                        case SDL_MOUSEBUTTONUP: {
+                            // Touches also arrive as mouse events; the finger events handle them.
+                            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                            Vec2 p = canvasFromLogical(float(ev.button.x), float(ev.button.y));
+                            if (ev.type == SDL_MOUSEBUTTONDOWN) {
+                                if (!pointer.down) pointer.press(engine, p.x, p.y);
+                            } else if (pointer.down && !pointer.fromFinger) {
+                                pointer.release(engine, p.x, p.y);
+                            }
+                            break;
+                        }
+                        case SDL_MOUSEMOTION:
+                            if (ev.motion.which != SDL_TOUCH_MOUSEID && !pointer.fromFinger) {
+                                Vec2 p = canvasFromLogical(float(ev.motion.x), float(ev.motion.y));
+                                pointer.move(engine, p.x, p.y);
+                            }
+                            break;
+                        case SDL_FINGERDOWN:
+                        case SDL_FINGERUP:
+                        case SDL_FINGERMOTION: {
+                            Vec2 p = canvasFromFinger(ev.tfinger.x, ev.tfinger.y);
+                            if (ev.type == SDL_FINGERDOWN) {
+                                if (!pointer.down) {
+                                    pointer.press(engine, p.x, p.y);
+                                    pointer.fromFinger = true;
+                                    pointer.finger = ev.tfinger.fingerId;
+                                }
+                            } else if (pointer.down && pointer.fromFinger && pointer.finger == ev.tfinger.fingerId) {
+                                if (ev.type == SDL_FINGERUP) pointer.release(engine, p.x, p.y);
+                                else pointer.move(engine, p.x, p.y);
+                            }
+                            break;
+                        }
+                        case SDL_KEYDOWN: {
+                            if (ev.key.repeat) break;
+                            SDL_Keycode k = ev.key.keysym.sym;
+                            if (k == SDLK_F11) {
+                                bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                                SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                            } else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
+                                engine.key("escape");
+                            } else if (k == SDLK_SPACE) {
+                                engine.key("space");
+                            }
+                            break;
+                        }
+                        case SDL_RENDER_TARGETS_RESET:
+                        case SDL_RENDER_DEVICE_RESET:
+                            // Some drivers lose every texture here; they are made again on demand.
+                            tree.clear();
+                            break;
+                        default:
+                            break;
+                    }
+                }
+                if (engine.quitRequested()) break;
+
+                const Uint64 now = SDL_GetPerformanceCounter();
+                float dt = std::clamp(float(double(now - last) / double(freq)), 0.0f, kMaxFrameDt);
+                last = now;
+                if (beforeFrame) beforeFrame(dt);
+                engine.frame(dt);
+                if (pointer.down) pointer.validate(engine);
+
+                int ow = kCanvasW, oh = kCanvasH;
+                SDL_GetRendererOutputSize(renderer.get(), &ow, &oh);
+                float pixelScale = std::min(float(ow) / kCanvasW, float(oh) / kCanvasH);
+                SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+                SDL_RenderClear(renderer.get());
+                tree.draw(engine, pixelScale, pointer.held());
+                SDL_RenderPresent(renderer.get());
+
+                // Without vsync (or while minimised, when vsync may not wait) keep to the frame rate.
+                bool idle = SDL_GetWindowFlags(window.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN);
+                if ((!vsync || idle) && engine.targetFrameRate > 0) {
+                    double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(freq);
+                    double budget = 1.0 / engine.targetFrameRate;
+                    if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000.0));
+                }
+            }
+            tree.clear();
+        }
+    }
+    tearDown();
+    return result;
+}
+
+void showError(const std::string& title, const std::string& message) {
+    std::cerr << title << ": " << message << '\n';
+    auto headless = [](const char* driver) {
+        return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+    };
+    if (const char* current = SDL_GetCurrentVideoDriver()) {
+        if (!headless(current)) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+        return;
+    }
+    // No video yet: a box is still worth a try where a display exists; it fails harmlessly otherwise.
+    if (!headless(std::getenv("SDL_VIDEODRIVER")) && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")))
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+}
+
+}  // namespace plat::sdl

@@ -1,0 +1,75 @@
+// The table reader and the cell readers.
+#include <clocale>
+
+#include "Manager/CsvManager.h"
+#include "support/CoreFixture.h"
+
+using Quen::App;
+using Quen::Grid;
+using quen_test::CoreFixture;
+
+namespace {
+
+TEST(CsvReader, TurnsLinesIntoColumns) {
+    struct Case {
+        const char* name;
+        std::string text;
+        Grid expected;
+    };
+    const Case cases[] = {
+        {"only headings", "a,b,c\r\nx,y,z", Grid{{}, {}, {}}},
+        {"rows in file order", "a,b\r\nh\r\n1,2\r\n3,4\r\n5,6", Grid{{"1", "3", "5"}, {"2", "4", "6"}}},
+        {"empty fields are kept and counted", "a,,c,\r\nh\r\n,2,,", Grid{{""}, {"2"}, {""}, {""}}},
+        {"extra fields are dropped", "a,b\r\nh\r\n1,2,3,4", Grid{{"1"}, {"2"}}},
+        {"a lone LF is no line break", "a,b\r\nh\r\n1,2\n3,4", Grid{{"1"}, {"2\n3"}}},
+        {"cells are not trimmed", "a,b\r\nh\r\n 1 ,\"x\"", Grid{{" 1 "}, {"\"x\""}}},
+        {"an empty last line is a row", "a,b\r\nh\r\n1,2\r\n", Grid{{"1", ""}, {"2", ""}}},
+    };
+    for (const auto& c : cases) {
+        Grid g{{"stale"}};
+        Quen::parseCsv(c.text, g);
+        EXPECT_EQ(g, c.expected) << c.name;
+    }
+}
+
+TEST(CsvCells, ParseStrictlyAndLocaleIndependently) {
+    // A decimal comma locale must not change how "1.5" reads.
+    const char* old = std::setlocale(LC_ALL, nullptr);
+    const std::string previous = old ? old : "C";
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
+
+    const Grid g{{"42", "-7", "2147483647", "2147483648", " 5", "1.5", "", "abc", "-0.25", "1,5", "3e2"}};
+    const std::pair<int, int> ints[] = {{0, 42}, {1, -7}, {2, 2147483647}, {3, 0}, {4, 0}, {5, 0}, {6, 0}};
+    for (auto [row, v] : ints) EXPECT_EQ(Quen::cellInt(g, 0, row), v) << g[0][size_t(row)];
+    const std::pair<int, float> decs[] = {{0, 42.0f}, {5, 1.5f}, {7, 0.0f}, {8, -0.25f}, {9, 0.0f}, {10, 0.0f}};
+    for (auto [row, v] : decs) EXPECT_EQ(Quen::cellDec(g, 0, row), v) << g[0][size_t(row)];
+
+    EXPECT_EQ(Quen::cellText(g, 0, 7), "abc");
+    EXPECT_EQ(Quen::cellText(g, 1, 0), "");   // no such column
+    EXPECT_EQ(Quen::cellText(g, 0, 99), "");  // no such row
+    EXPECT_EQ(Quen::cellInt(g, -1, 0), 0);
+
+    std::setlocale(LC_ALL, previous.c_str());
+}
+
+TEST_F(CoreFixture, PackagedTablesAreReadInFull) {
+    // The shapes the game reads (the start-up check already passed in SetUp).
+    EXPECT_GE(csv->equip_value_data.size(), 17u);
+    EXPECT_EQ(csv->equip_quality_data.size(), 7u);
+    EXPECT_EQ(csv->equip_quality_data[0].size(), 9u);
+    EXPECT_EQ(csv->enemy_data[0].size(), 16u);
+    EXPECT_EQ(csv->wuhun_data[0].size(), 16u);
+    EXPECT_EQ(csv->partner_data[0].size(), 4u);
+    for (const auto& column : csv->luzi_data) EXPECT_EQ(column.size(), 10u);
+}
+
+TEST_F(CoreFixture, ASecondReadReplacesTheGridsAndStartsAgain) {
+    const Grid before = csv->luzi_data;
+    App::setText("EquipManager", "");
+    csv->ReadData();
+    EXPECT_EQ(csv->luzi_data, before);
+    // The second start found the collection empty and stored a fresh one.
+    EXPECT_EQ(stored("EquipManager"), R"({"equip_list":[]})");
+}
+
+}  // namespace

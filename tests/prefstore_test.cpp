@@ -1,0 +1,231 @@
+#include "platform/PrefStore.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace fs = std::filesystem;
+using plat::PrefStore;
+using Step = PrefStore::SaveStep;
+
+namespace {
+
+// A fresh data folder per test, removed afterwards.
+class PrefStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / ("quen_prefs_" + std::to_string(::getpid()) + "_" +
+                                            std::to_string(counter++) + "_" + info->name());
+        fs::remove_all(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path path(const std::string& name) const { return dir_ / name; }
+
+    void write(const std::string& name, const std::string& text) const {
+        fs::create_directories(dir_);
+        std::ofstream(path(name), std::ios::binary) << text;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    // Contents of every kept-aside file, by file name order.
+    std::vector<std::string> keptAside(const std::string& prefix) const {
+        std::vector<fs::path> names;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            const auto n = e.path().filename().string();
+            if (n.rfind(prefix + ".bad-", 0) == 0) names.push_back(e.path());
+        }
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> texts;
+        for (const auto& p : names) texts.push_back(read(p.filename().string()));
+        return texts;
+    }
+
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(PrefStoreTest, ReadsDefaultsAndOnlyTheMatchingKind) {
+    write("prefs.json",
+          R"({"money":12,"name":"实习生","half":1.5,"huge":10000000000,"neg":-3,"flag":true,"list":[1]})");
+    PrefStore s(dir_);
+    EXPECT_EQ(s.takeNotice(), "");
+
+    EXPECT_EQ(s.getInt("money", 7), 12);
+    EXPECT_EQ(s.getInt("neg", 7), -3);
+    EXPECT_EQ(s.getString("name", "d"), "实习生");
+    EXPECT_EQ(s.getInt("absent", 7), 7);
+    EXPECT_EQ(s.getString("absent", "d"), "d");
+    EXPECT_FALSE(s.hasKey("absent"));
+    // A key of the other kind, or of a kind the store never writes, reads as the default.
+    for (const char* key : {"name", "half", "huge", "flag", "list"}) EXPECT_EQ(s.getInt(key, 7), 7) << key;
+    for (const char* key : {"money", "half", "flag", "list"}) EXPECT_EQ(s.getString(key, "d"), "d") << key;
+
+    s.setString("money", "文本");  // a write may change a key's kind
+    EXPECT_EQ(s.getInt("money", 7), 7);
+    EXPECT_EQ(s.getString("money", "d"), "文本");
+}
+
+TEST_F(PrefStoreTest, DumpJsonIsCompactInFirstWriteOrder) {
+    PrefStore s(dir_);
+    s.setInt("total_money", 10);
+    s.setString("EquipManager", R"({"a":[1,2]})");
+    s.setString("name", "现金");
+    s.setInt("total_money", -12);
+    EXPECT_EQ(s.dumpJson(), R"({"total_money":-12,"EquipManager":"{\"a\":[1,2]}","name":"现金"})");
+}
+
+TEST_F(PrefStoreTest, SavedStateSurvivesANewStoreAndThePreviousFileIsTheBackup) {
+    {
+        PrefStore s(dir_);
+        s.setInt("b", 1);
+        s.setInt("a", 2);
+        s.save();
+        s.setString("c", "升职");
+        s.save();
+        EXPECT_EQ(read("prefs.json"), s.dumpJson());
+    }
+    PrefStore again(dir_);
+    EXPECT_EQ(again.dumpJson(), R"({"b":1,"a":2,"c":"升职"})");
+    EXPECT_EQ(read("prefs.json.bak"), R"({"b":1,"a":2})");
+    EXPECT_FALSE(fs::exists(path("prefs.json.tmp")));
+    EXPECT_EQ(again.takeNotice(), "");
+}
+
+// A kill after any step leaves exactly the old state (until the new file is in place) or the new
+// one, silently, and the next save from there works.
+TEST_F(PrefStoreTest, KillAtEachSaveStepLeavesOldOrNewState) {
+    struct Case {
+        Step step;
+        bool newState;
+    };
+    const Case cases[] = {{Step::TempWritten, false}, {Step::TempSynced, false}, {Step::BackupMoved, false},
+                          {Step::Renamed, true},      {Step::FolderSynced, true}};
+    for (bool firstSave : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE("step " + std::to_string(int(c.step)) + (firstSave ? " first save" : ""));
+            fs::remove_all(dir_);
+            std::string oldState = "{}", newState;
+            {
+                PrefStore s(dir_);
+                if (!firstSave) {
+                    s.setInt("money", 1);
+                    s.save();
+                    oldState = s.dumpJson();
+                }
+                s.setInt("money", 2);
+                s.setString("EquipManager", "[]");
+                newState = s.dumpJson();
+                s.setSaveHook([&](Step at) {
+                    if (at == c.step) throw std::runtime_error("killed");
+                });
+                EXPECT_THROW(s.save(), std::runtime_error);
+            }
+            PrefStore after(dir_);
+            EXPECT_EQ(after.dumpJson(), c.newState ? newState : oldState);
+            EXPECT_EQ(after.takeNotice(), "");
+
+            after.setInt("money", 3);
+            after.save();
+            const std::string third = after.dumpJson();
+            EXPECT_EQ(PrefStore(dir_).dumpJson(), third);
+        }
+    }
+}
+
+// A damaged file is never lost: it is kept aside, the backup (if sound) is used, the player is told once.
+TEST_F(PrefStoreTest, DamagedFileIsKeptAsideAndTheBackupUsed) {
+    const std::string good = R"({"total_money":50})";
+    struct Case {
+        const char* name;
+        std::optional<std::string> main, backup;
+        std::string expected;
+        bool restored;  // notice: restored from the backup, else started over
+        size_t mainAside, backupAside;
+    };
+    const Case cases[] = {
+        {"garbage, good backup", "{not json", good, good, true, 1, 0},
+        {"truncated, good backup", R"({"total_money":5)", good, good, true, 1, 0},
+        {"empty, good backup", "", good, good, true, 1, 0},
+        {"not an object, good backup", "[1,2]", good, good, true, 1, 0},
+        {"garbage, no backup", "\x01\x02", std::nullopt, "{}", false, 1, 0},
+        {"garbage, garbage backup", "{", "nope", "{}", false, 1, 1},
+        {"no file, garbage backup", std::nullopt, "nope", "{}", false, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        if (c.main) write("prefs.json", *c.main);
+        if (c.backup) write("prefs.json.bak", *c.backup);
+
+        PrefStore s(dir_);
+        EXPECT_EQ(s.dumpJson(), c.expected);
+        EXPECT_EQ(s.takeNotice(), c.restored ? "存档文件损坏，已从备份恢复。" : "存档文件损坏，已重新开始；损坏的文件已保留。");
+        EXPECT_EQ(s.takeNotice(), "");
+
+        const auto mainAside = keptAside("prefs.json");
+        const auto backupAside = keptAside("prefs.json.bak");
+        ASSERT_EQ(mainAside.size(), c.mainAside);
+        ASSERT_EQ(backupAside.size(), c.backupAside);
+        if (c.mainAside) {
+            EXPECT_EQ(mainAside[0], *c.main);
+        }
+        if (c.backupAside) {
+            EXPECT_EQ(backupAside[0], *c.backup);
+        }
+
+        s.save();  // a save from the recovered state is the next good state
+        EXPECT_EQ(PrefStore(dir_).dumpJson(), c.expected);
+    }
+}
+
+TEST_F(PrefStoreTest, DamagedFilesKeptAsideNeverOverwriteEachOther) {
+    write("prefs.json", "first");
+    PrefStore{dir_};
+    write("prefs.json", "second");
+    PrefStore{dir_};
+    auto aside = keptAside("prefs.json");
+    std::sort(aside.begin(), aside.end());
+    EXPECT_EQ(aside, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(PrefStoreTest, MissingFileWithBackupLoadsTheBackupSilently) {
+    write("prefs.json.bak", R"({"a":1})");
+    PrefStore s(dir_);
+    EXPECT_EQ(s.getInt("a", 0), 1);
+    EXPECT_EQ(s.takeNotice(), "");
+}
+
+TEST_F(PrefStoreTest, SaveFailureNamesThePath) {
+    PrefStore s(dir_);
+    fs::remove_all(dir_);
+    try {
+        s.save();
+        FAIL() << "save into a removed folder succeeded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(dir_.string()), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(PrefStoreTest, AtomicWriteFileReplacesTheWholeFile) {
+    fs::create_directories(dir_);
+    write("text.json", "an older and longer text");
+    plat::atomicWriteFile(path("text.json"), "新");
+    EXPECT_EQ(read("text.json"), "新");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}

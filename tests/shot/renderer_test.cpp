@@ -1,0 +1,517 @@
+// The SDL tree renderer, drawn offscreen: pictures, labels with colour tags and wrapping, emoji,
+// effects, and the text cache. Fixture art is generated here, so the checks do not depend on the
+// look of the game's own kit.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/Anim.h"
+#include "platform/Engine.h"
+#include "platform/Resources.h"
+#include "platform/Widgets.h"
+#include "platform/sdl/RenderStats.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/TextLayout.h"
+#include "platform/sdl/TreeRenderer.h"
+
+namespace fs = std::filesystem;
+using namespace plat;
+using plat::sdl::Shooter;
+
+namespace {
+
+// ---------------------------------------------------------------- images
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;  // ARGB
+    uint32_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
+};
+
+Image loadPng(const std::string& file) {
+    Image img;
+    SDL_Surface* raw = IMG_Load(file.c_str());
+    if (!raw) return img;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    img.w = s->w;
+    img.h = s->h;
+    img.px.resize(size_t(s->w) * size_t(s->h));
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(&img.px[size_t(y) * size_t(s->w)], static_cast<uint8_t*>(s->pixels) + y * s->pitch,
+                    size_t(s->w) * 4);
+    SDL_FreeSurface(s);
+    return img;
+}
+
+int red(uint32_t p) { return int((p >> 16) & 0xFF); }
+int green(uint32_t p) { return int((p >> 8) & 0xFF); }
+int blue(uint32_t p) { return int(p & 0xFF); }
+
+// A rect of the canvas (y up, origin at the centre) in image pixels.
+struct Area {
+    int x0, y0, x1, y1;
+};
+Area canvasArea(float cx, float cy, float w, float h) {
+    return {int(cx - w / 2 + 360), int(640 - (cy + h / 2)), int(cx + w / 2 + 360), int(640 - (cy - h / 2))};
+}
+
+template <class Pred>
+int countIn(const Image& img, Area a, Pred pred) {
+    int n = 0;
+    for (int y = std::max(0, a.y0); y < std::min(img.h, a.y1); ++y)
+        for (int x = std::max(0, a.x0); x < std::min(img.w, a.x1); ++x)
+            if (pred(img.at(x, y))) ++n;
+    return n;
+}
+
+double lumaVariance(const Image& img) {
+    double sum = 0, sq = 0;
+    for (uint32_t p : img.px) {
+        double l = 0.3 * red(p) + 0.59 * green(p) + 0.11 * blue(p);
+        sum += l;
+        sq += l * l;
+    }
+    double n = double(img.px.size());
+    return sq / n - (sum / n) * (sum / n);
+}
+
+bool isBlack(uint32_t p) { return red(p) < 8 && green(p) < 8 && blue(p) < 8; }
+bool isInk(uint32_t p) { return !isBlack(p); }
+// Clearly coloured, not grey: emoji and tinted text.
+bool isSaturated(uint32_t p) {
+    int mx = std::max({red(p), green(p), blue(p)}), mn = std::min({red(p), green(p), blue(p)});
+    return mx > 80 && mx - mn > 60;
+}
+
+// ---------------------------------------------------------------- fixture art
+
+void writeFile(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+void writeSolidPng(const fs::path& p, int w, int h, uint32_t argb) {
+    fs::create_directories(p.parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, argb);
+    IMG_SavePNG(s, p.string().c_str());
+    SDL_FreeSurface(s);
+}
+
+fs::path fixtureAssets() {
+    fs::path root = fs::path(QUEN_SHOT_DIR) / "renderer_fixture";
+    writeSolidPng(root / "img/ui/block.png", 64, 64, 0xFFFFFFFF);
+    writeSolidPng(root / "img/ui/block_down.png", 64, 64, 0xFFFF0000);
+    // Wider than tall, so a stretch to another shape shows whether the art fills its node.
+    writeFile(root / "img/ui/wide.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50">)"
+              R"(<rect x="0" y="0" width="100" height="50" fill="#3060ff"/></svg>)");
+    writeFile(root / "img/ui/ring.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
+              R"(<circle cx="32" cy="32" r="26" fill="none" stroke="#ffffff" stroke-width="6"/></svg>)");
+    writeFile(root / "img/ui/spark.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">)"
+              R"(<circle cx="16" cy="16" r="14" fill="#ffffff"/></svg>)");
+    return root;
+}
+
+class RendererShot : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+        assets_ = new Resources(fixtureAssets());
+        shooter_ = new Shooter(sdl::WindowOptions{});
+    }
+    static void TearDownTestSuite() {
+        delete shooter_;
+        delete assets_;
+    }
+    void SetUp() override { freshScene(); }
+    void TearDown() override {
+        clearScene();
+        engine().services.resources = nullptr;
+    }
+    static void clearScene() {
+        // Children are destroyed one by one: destroying takes a node out of its parent's list.
+        while (!engine().root().children().empty()) engine().root().children().front()->destroy();
+        engine().resetScene();
+    }
+    void freshScene() {
+        clearScene();
+        engine().services.resources = assets_;
+    }
+
+    Node* add(const std::string& name, float x, float y, float w, float h, Node* parent = nullptr) {
+        Node* n = makeChild(parent ? parent : &engine().root(), name);
+        n->pos = {x, y, 0};
+        n->size = {w, h};
+        return n;
+    }
+    Picture* picture(Node* n, const std::string& path, Color c = {}) {
+        auto* p = n->add<Picture>();
+        p->asset = path.rfind("emoji:", 0) == 0 ? PictureAsset{path, {128, 128}} : assets_->picture(path);
+        p->color = c;
+        return p;
+    }
+    Label* label(Node* n, const std::string& text, int size = 32) {
+        auto* l = n->add<Label>();
+        l->setText(text);
+        l->setFontSize(size);
+        return l;
+    }
+    Image shoot(const std::string& name) {
+        std::string file = (fs::path(QUEN_SHOT_DIR) / ("renderer_" + name + ".png")).string(), err;
+        EXPECT_TRUE(shooter_->shot(engine(), file, err)) << err;
+        return loadPng(file);
+    }
+
+    static Resources* assets_;
+    static Shooter* shooter_;
+};
+Resources* RendererShot::assets_ = nullptr;
+Shooter* RendererShot::shooter_ = nullptr;
+
+// ---------------------------------------------------------------- whole scene
+
+TEST_F(RendererShot, SceneWithPanelTextAndEmojiDrawsAllOfThem) {
+    Node* panel = add("panel", 0, 200, 600, 300);
+    picture(panel, "ui/block", Color{40, 60, 120, 255});
+    Node* title = add("title", 0, 300, 560, 60);
+    Label* t = label(title, "本月<color=#FF3030FF>升职</color>名单", 40);
+    t->outline = Color{0, 0, 0, 128};
+    Node* body = add("body", 0, 150, 300, 160);
+    Label* b = label(body, "实习生小王连续加班三个月，终于拿到了转正合同和一笔现金奖励。", 28);
+    b->wrap = true;
+    Node* icon = add("icon", 0, -250, 128, 128);
+    picture(icon, "emoji:💰");
+
+    Image img = shoot("scene");
+    ASSERT_EQ(img.w, 720);
+    ASSERT_EQ(img.h, 1280);
+    EXPECT_GT(lumaVariance(img), 100.0) << "the shot is blank";
+
+    // The title has white ink and the tagged span is red.
+    Area titleArea = canvasArea(0, 300, 560, 60);
+    EXPECT_GT(countIn(img, titleArea, [](uint32_t p) { return red(p) > 200 && green(p) > 200 && blue(p) > 200; }), 200);
+    EXPECT_GT(countIn(img, titleArea, [](uint32_t p) { return red(p) > 180 && green(p) < 110 && blue(p) < 110; }), 100);
+
+    // The wrapped body spreads over several lines and stays inside its node's width.
+    int top = img.h, bottom = 0;
+    Area wide = canvasArea(0, 150, 700, 300);
+    auto bodyInk = [](uint32_t p) { return red(p) > 200 && green(p) > 200 && blue(p) > 200; };
+    for (int y = wide.y0; y < wide.y1; ++y)
+        for (int x = wide.x0; x < wide.x1; ++x)
+            if (bodyInk(img.at(x, y))) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                EXPECT_GE(x, 360 - 150 - 2);
+                EXPECT_LE(x, 360 + 150 + 2);
+            }
+    EXPECT_GT(bottom - top, 3 * 28) << "wrapped text should take at least four lines";
+
+    // The emoji is in colour.
+    EXPECT_GT(countIn(img, canvasArea(0, -250, 128, 128), isSaturated), 1000);
+}
+
+TEST_F(RendererShot, UnchangedLabelsAreNotRenderedAgain) {
+    Node* a = add("a", 0, 100, 500, 60);
+    Label* la = label(a, "现金 <color=#FFE08AFF>12万</color>");
+    Node* b = add("b", 0, 0, 300, 200);
+    Label* lb = label(b, "签下这份合同，你的团队就能搬进新的办公室。");
+    lb->wrap = true;
+
+    shoot("cache_first");
+    EXPECT_EQ(sdl::renderStats().texturesRenderedThisFrame, 2);
+    uint64_t total = sdl::renderStats().totalTextRenders;
+
+    shoot("cache_second");
+    EXPECT_EQ(sdl::renderStats().texturesRenderedThisFrame, 0);
+    EXPECT_EQ(sdl::renderStats().totalTextRenders, total);
+
+    // A move or a fade is not a change of what the text looks like.
+    a->pos.y = 200;
+    a->add<OpacityGroup>()->alpha = 0.5f;
+    shoot("cache_moved");
+    EXPECT_EQ(sdl::renderStats().texturesRenderedThisFrame, 0);
+
+    // Each of these is, and renders exactly that one label again.
+    la->setText("现金 13万");
+    shoot("cache_text");
+    EXPECT_EQ(sdl::renderStats().texturesRenderedThisFrame, 1);
+    lb->setColor(Color{255, 0, 0, 255});
+    shoot("cache_colour");
+    EXPECT_EQ(sdl::renderStats().texturesRenderedThisFrame, 1);
+    b->size.x = 200;  // a new wrap width
+    shoot("cache_wrap");
+    EXPECT_EQ(sdl::renderStats().texturesRenderedThisFrame, 1);
+    a->scale = {2, 2};  // a new pixel size
+    shoot("cache_scale");
+    EXPECT_EQ(sdl::renderStats().texturesRenderedThisFrame, 1);
+}
+
+TEST_F(RendererShot, TheGamesOwnKitDrawsThroughTheSameRenderer) {
+    Resources kit(QUEN_ASSETS_DIR);
+    for (const char* art : {"ui/bg_main", "ui/panel", "ui/btn_green", "ui/bar_bg", "ui/bar_fill", "ui/ring", "ui/spark"})
+        if (kit.pictureFile(art).empty()) GTEST_SKIP() << art << " is not drawn yet";
+    engine().services.resources = &kit;
+    auto pic = [&](Node* n, const char* art) {
+        auto* p = n->add<Picture>();
+        p->asset = kit.picture(art);
+        return p;
+    };
+    pic(add("bg", 0, 0, 720, 1280), "ui/bg_main");
+    pic(add("panel", 0, 100, 600, 700), "ui/panel");
+    Node* btn = add("btn", 0, -150, 240, 88);
+    pic(btn, "ui/btn_green");
+    Label* l = label(btn, "立即升职", 30);
+    l->bold = true;
+    l->outline = Color{0, 0, 0, 96};
+    Node* bar = add("bar", 0, 250, 400, 28);
+    pic(bar, "ui/bar_bg");
+    pic(add("fill", 0, 0, 400, 28, bar), "ui/bar_fill")->fillAmount = 0.6f;
+    auto* anim = add("fx", 0, -400, 300, 300)->add<SkeletonAnim>();
+    anim->play("levelup");
+    anim->update(anim->duration * 0.35f);
+
+    Image img = shoot("kit");
+    engine().services.resources = assets_;
+    EXPECT_GT(lumaVariance(img), 100.0);
+    // The button's label is white ink on green.
+    EXPECT_GT(countIn(img, canvasArea(0, -150, 200, 60), [](uint32_t p) { return red(p) > 230 && green(p) > 230 && blue(p) > 230; }), 100);
+    // The bar's right 40% shows the empty track, not the fill.
+    uint32_t filled = img.at(360 - 100, 640 - 250), empty = img.at(360 + 150, 640 - 250);
+    EXPECT_NE(filled, empty);
+}
+
+// ---------------------------------------------------------------- pictures
+
+TEST_F(RendererShot, FillAmountCropsFromTheLeft) {
+    Node* bar = add("bar", 0, 0, 400, 40);
+    picture(bar, "ui/block", Color{0, 255, 0, 255})->fillAmount = 0.3f;
+    Image img = shoot("fill");
+    // Left edge of the bar at x = 160; 30% of 400 is 120, so green up to x = 280.
+    EXPECT_TRUE(green(img.at(170, 640)) > 200 && red(img.at(170, 640)) < 40);
+    EXPECT_TRUE(green(img.at(270, 640)) > 200);
+    EXPECT_TRUE(isBlack(img.at(300, 640)));
+    EXPECT_TRUE(isBlack(img.at(500, 640)));
+}
+
+TEST_F(RendererShot, TintAndOpacityMultiply) {
+    Node* group = add("group", -150, 0, 0, 0);
+    group->add<OpacityGroup>()->alpha = 0.5f;
+    picture(add("half", 0, 0, 100, 100, group), "ui/block", Color{255, 0, 0, 255});
+    picture(add("hidden", 300, 0, 100, 100), "ui/block", Color{255, 255, 255, 0});
+    Node* gone = add("gone", 150, 0, 100, 100);
+    picture(gone, "ui/block");
+    gone->hide();
+    Image img = shoot("tint");
+    uint32_t p = img.at(360 - 150, 640);
+    EXPECT_NEAR(red(p), 128, 3);
+    EXPECT_LT(green(p), 5);
+    EXPECT_TRUE(isBlack(img.at(360 + 300, 640)));
+    EXPECT_TRUE(isBlack(img.at(360 + 150, 640)));
+}
+
+TEST_F(RendererShot, VectorArtStretchesToFillItsNode) {
+    // The art is 2:1; the node is 4:1 and must be covered edge to edge.
+    picture(add("wide", 0, 0, 400, 100), "ui/wide");
+    Image img = shoot("stretch");
+    for (int x : {165, 360, 555})
+        for (int y : {595, 640, 685}) EXPECT_GT(blue(img.at(x, y)), 200) << x << "," << y;
+    EXPECT_TRUE(isBlack(img.at(150, 640)));
+}
+
+TEST_F(RendererShot, RotationTurnsAPictureAboutItsPivot) {
+    Node* bar = add("bar", 0, 0, 300, 30);
+    picture(bar, "ui/block");
+    bar->rotation = 90;
+    Image img = shoot("rotate");
+    EXPECT_TRUE(isInk(img.at(360, 640 - 140)));
+    EXPECT_TRUE(isInk(img.at(360, 640 + 140)));
+    EXPECT_TRUE(isBlack(img.at(360 + 140, 640)));
+}
+
+TEST_F(RendererShot, MissingPictureIsSkippedAndTheRestDraws) {
+    auto* p = add("ghost", 0, 0, 200, 200)->add<Picture>();
+    p->asset = PictureAsset{"ui/no_such_art", {200, 200}};
+    label(add("text", 0, 300, 400, 60), "人事部通知");
+    Image img = shoot("missing");
+    EXPECT_EQ(countIn(img, canvasArea(0, 0, 200, 200), isInk), 0);
+    EXPECT_GT(countIn(img, canvasArea(0, 300, 400, 60), isInk), 100);
+}
+
+TEST_F(RendererShot, AHeldButtonShowsItsDownFace) {
+    Node* n = add("btn", 0, 0, 200, 80);
+    picture(n, "ui/block");
+    auto* button = n->add<Button>();
+    button->downFace = assets_->picture("ui/block_down");
+
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_TRUE(r) << SDL_GetError();
+    uint32_t up = 0, held = 0;
+    {
+        sdl::TreeRenderer tree(r, sdl::WindowOptions{});
+        auto centre = [&](const Button* h) {
+            SDL_RenderClear(r);
+            tree.draw(engine(), 1.0f, h);
+            SDL_RenderFlush(r);
+            return static_cast<uint32_t*>(target->pixels)[640 * target->pitch / 4 + 360];
+        };
+        up = centre(nullptr);
+        held = centre(button);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+    EXPECT_EQ(up & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(held & 0xFFFFFF, 0xFF0000u);
+}
+
+// ---------------------------------------------------------------- effects
+
+TEST_F(RendererShot, PlayingEffectsDrawAndStoppedOnesDoNot) {
+    struct Case {
+        const char* effect;
+    };
+    for (Case c : {Case{"flash"}, Case{"ring"}, Case{"hit"}, Case{"stars"}}) {
+        SCOPED_TRACE(c.effect);
+        freshScene();
+        Node* n = add("fx", 0, 0, 300, 300);
+        auto* anim = n->add<SkeletonAnim>();
+        anim->effect = c.effect;
+        anim->play("levelup");
+        anim->update(anim->duration * 0.3f);
+        Image img = shoot(std::string("fx_") + c.effect);
+        EXPECT_GT(countIn(img, canvasArea(0, 0, 400, 400), isInk), 300);
+        anim->stop();
+        img = shoot(std::string("fx_") + c.effect + "_stopped");
+        EXPECT_EQ(countIn(img, canvasArea(0, 0, 400, 400), isInk), 0);
+    }
+}
+
+TEST_F(RendererShot, ParticlesFlyOutFromTheCentreAndSpreadOverTime) {
+    Node* n = add("burst", 0, 0, 10, 10);
+    auto* burst = n->add<ParticleBurst>();
+    burst->color = Color{255, 255, 255, 255};
+    burst->play();
+    burst->update(burst->duration * 0.1f);
+    Image early = shoot("burst_early");
+    burst->update(burst->duration * 0.5f);
+    Image late = shoot("burst_late");
+    Area nearCentre = canvasArea(0, 0, 80, 80);
+    Area ringOut = canvasArea(0, 0, 500, 500);
+    int earlyOut = countIn(early, ringOut, isInk) - countIn(early, nearCentre, isInk);
+    int lateOut = countIn(late, ringOut, isInk) - countIn(late, nearCentre, isInk);
+    EXPECT_GT(countIn(early, nearCentre, isInk), 50);
+    EXPECT_GT(lateOut, earlyOut);
+}
+
+TEST_F(RendererShot, TheSameBurstSeedDrawsTheSameParticles) {
+    Node* n = add("burst", 0, 0, 10, 10);
+    auto* burst = n->add<ParticleBurst>();
+    burst->play();
+    burst->update(0.3f);
+    Image a = shoot("burst_a");
+    Image b = shoot("burst_b");
+    EXPECT_EQ(a.px, b.px);
+}
+
+// ---------------------------------------------------------------- text layout
+
+Color kWhite{255, 255, 255, 255};
+Color kRed{255, 0, 0, 255};
+Color kGreen{0, 255, 0, 255};
+
+TEST(RichText, TagsColourTheirSpans) {
+    using sdl::TextRun;
+    struct Case {
+        const char* text;
+        std::vector<TextRun> runs;
+    };
+    const Case cases[] = {
+        {"普通文字", {{"普通文字", kWhite}}},
+        {"奖金<color=#FF0000FF>翻倍</color>了", {{"奖金", kWhite}, {"翻倍", kRed}, {"了", kWhite}}},
+        {"<color=#FF0000FF>外<color=#00FF00FF>内</color>外</color>", {{"外", kRed}, {"内", kGreen}, {"外", kRed}}},
+        {"<color=#00FF00>六位</color>", {{"六位", kGreen}}},
+        {"<color=#FF0000FF>没有收尾", {{"没有收尾", kRed}}},
+        {"<color=red>名字</color>", {{"<color=red>名字</color>", kWhite}}},
+        {"多余</color>结尾", {{"多余</color>结尾", kWhite}}},
+        {"a<b>c", {{"a<b>c", kWhite}}},
+        {"<color=#FF0000FF></color>", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sdl::parseRichText(c.text, kWhite), c.runs) << c.text;
+    EXPECT_EQ(sdl::plainText("奖金<color=#FF0000FF>翻倍</color>了"), "奖金翻倍了");
+}
+
+// Every character is 10 units wide.
+int fakeMeasure(std::string_view s) {
+    int n = 0;
+    for (size_t i = 0; i < s.size();) {
+        sdl::nextCodePoint(s, i);
+        ++n;
+    }
+    return n * 10;
+}
+
+std::vector<std::string> lineTexts(const std::string& text, int width) {
+    std::vector<std::string> out;
+    for (auto& line : sdl::breakLines(sdl::parseRichText(text, kWhite), width, fakeMeasure)) {
+        std::string s;
+        for (auto& r : line) s += r.text;
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST(LineBreaking, FollowsChineseAndLatinRules) {
+    struct Case {
+        const char* text;
+        int width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"升职加薪", 0, {"升职加薪"}},
+        {"升职加薪", 25, {"升职", "加薪"}},
+        {"hello world", 60, {"hello", "world"}},
+        {"hello  world", 200, {"hello  world"}},
+        {"第一行\n第二行", 0, {"第一行", "第二行"}},
+        {"空行\n\n之后", 100, {"空行", "", "之后"}},
+        // Closing punctuation never starts a line: the character before it moves down too.
+        {"你好，世界", 20, {"你", "好，", "世界"}},
+        // Opening punctuation never ends one.
+        {"《升职》", 20, {"《升", "职》"}},
+        {"abcdefghij", 40, {"abcd", "efgh", "ij"}},
+        {"加班 overtime", 60, {"加班", "overti", "me"}},
+        {"合同100份", 30, {"合同", "100", "份"}},
+        {"one two three", 75, {"one two", "three"}},
+        {"", 50, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lineTexts(c.text, c.width), c.lines) << c.text << " @" << c.width;
+}
+
+TEST(LineBreaking, KeepsColoursAcrossBreaks) {
+    auto lines = sdl::breakLines(sdl::parseRichText("获得<color=#FF0000FF>现金奖励</color>", kWhite), 30, fakeMeasure);
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines[0].size(), 2u);
+    EXPECT_EQ(lines[0][0], (sdl::TextRun{"获得", kWhite}));
+    EXPECT_EQ(lines[0][1], (sdl::TextRun{"现", kRed}));
+    EXPECT_EQ(lines[1], (sdl::TextLine{{"金奖励", kRed}}));
+}
+
+TEST(LineBreaking, EmojiSequencesStayWhole) {
+    // A family emoji is one picture made of several code points joined together.
+    auto lines = lineTexts("加油👨‍💼吧", 20);
+    EXPECT_EQ(lines, (std::vector<std::string>{"加油", "👨‍💼", "吧"}));
+}
+
+}  // namespace

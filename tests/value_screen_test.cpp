@@ -1,0 +1,136 @@
+// The attribute overview from the player's side, through the packaged templates: every value of the
+// character by name, the attributes as plain numbers, the chances and resistances in percent, and
+// the damage bonuses of the interns at work.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App.h"
+#include "Img/ImgAllValue.h"
+#include "Manager/ResManager.h"
+#include "UI/UI_Value.h"
+#include "support/SceneFixture.h"
+
+namespace {
+
+using quen_test::SceneFixture;
+
+class value_screen : public SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        press("UI_Logo.btnPress", 1);
+        press("UI_Cover.btnStart");
+        wait(1.5f);
+        ASSERT_TRUE(shown(app().ui_main));
+        // A character with nothing: no pieces, no interns, no partners open.
+        app().equipManager->init();
+        app().yaoManager->init();
+        app().partnerManager->init();
+    }
+
+    void open() {
+        press("UI_Main.btnAllValue");
+        ASSERT_TRUE(shown(app().ui_value));
+    }
+    Quen::UI_Value& screen() { return *app().ui_value; }
+    std::vector<std::string> valueLines() {
+        std::vector<std::string> out;
+        for (Quen::ImgAllValue* line : screen().img_all_value) out.push_back(line->txt_value->text());
+        return out;
+    }
+    std::vector<std::string> specialLines() {
+        std::vector<std::string> out;
+        for (plat::Label* line : screen().txt_spcial_value) out.push_back(line->text());
+        return out;
+    }
+    // An intern of kind `kind` at work.
+    void sendToWork(int kind, int level) {
+        auto y = std::make_shared<Quen::YaoData>();
+        y->yao_shou_index = kind;
+        y->yao_shou_level = level;
+        y->yao_shou_battle = 1;
+        y->yao_shou_flag = int(app().yaoManager->yao_shou_list.size());
+        app().yaoManager->yao_shou_list.push_back(y);
+        app().yaoManager->yao_shou_battle_list.push_back(y);
+    }
+};
+
+TEST_F(value_screen, ListsEverySixteenValuesAndEveryInternBonusLine) {
+    open();
+    EXPECT_EQ(screen().img_all_value.size(), 16u);
+    const auto& names = Quen::ResManager::Instance()->str_special_name;
+    ASSERT_EQ(screen().txt_spcial_value.size(), names.size()) << "one line per bonus the scene names";
+}
+
+TEST_F(value_screen, WithNobodyAtWorkEveryInternLineShowsZeroPercent) {
+    open();
+    const auto& names = Quen::ResManager::Instance()->str_special_name;
+    std::vector<std::string> expected;
+    for (const auto& n : names) expected.push_back(n + ": 0%");
+    EXPECT_EQ(specialLines(), expected);
+}
+
+TEST_F(value_screen, ShowsWholeValuesWithoutDecimalsAndFractionsWithOne) {
+    // A haircut of quality 3 with a stun chance and a stun resistance; 120 life and 5 % combo from
+    // martial soul training.
+    Quen::EquipData piece;
+    piece.equip_type = 0;
+    piece.equip_quality = 3;
+    piece.battle_index = 0;
+    piece.buff_index = 0;
+    ASSERT_FLOAT_EQ(piece.getEquipValue(0), 11.4f) << "the packaged tables changed: choose another piece";
+    ASSERT_FLOAT_EQ(piece.getEquipValue(1), 76.0f);
+    ASSERT_FLOAT_EQ(piece.getEquipValue(2), 3.8f);
+    ASSERT_FLOAT_EQ(piece.getEquipValue(3), 13.3f);
+    ASSERT_FLOAT_EQ(piece.getEquipValue(4), 3.9f);
+    ASSERT_FLOAT_EQ(piece.getEquipValue(10), 3.9f);
+    app().equipManager->equip_list.push_back(piece);
+    Quen::App::setWuHunValue(1, 120);
+    Quen::App::setWuHunValue(6, 5);
+
+    open();
+    const std::vector<std::string> expected = {
+        "攻击: 11.4", "生命: 196", "防御: 3.8", "敏捷: 13.3",
+        "击晕: 3.9%", "暴击: 0%", "连击: 5%", "闪避: 0%", "反击: 0%", "吸血: 0%",
+        "抗击晕: 3.9%", "抗暴击: 0%", "抗连击: 0%", "抗闪避: 0%", "抗反击: 0%", "抗吸血: 0%",
+    };
+    EXPECT_EQ(valueLines(), expected);
+}
+
+TEST_F(value_screen, InternLinesAddUpTheInternsAtWorkByBonusKind) {
+    const Quen::YaoData stunBonus{0, 0, 12}, critBonus{0, 1, 11};
+    ASSERT_EQ(stunBonus.yao_shou_buff(), 20) << "the packaged interns changed";
+    ASSERT_EQ(stunBonus.yao_shou_value(), 30);
+    ASSERT_EQ(critBonus.yao_shou_buff(), 22);
+    ASSERT_EQ(critBonus.yao_shou_value(), 25);
+    sendToWork(12, 0);
+    sendToWork(12, 0);
+    sendToWork(11, 1);
+    sendToWork(0, 3);  // an attack intern: its bonus is not a damage bonus
+    // In the roster but not at work: counts for nothing.
+    auto idle = std::make_shared<Quen::YaoData>(Quen::YaoData{9, 4, 11});
+    app().yaoManager->yao_shou_list.push_back(idle);
+
+    open();
+    const auto& n = Quen::ResManager::Instance()->str_special_name;
+    ASSERT_EQ(n.size(), 4u);
+    EXPECT_EQ(specialLines(), (std::vector<std::string>{n[0] + ": 60%", n[1] + ": 0%", n[2] + ": 25%", n[3] + ": 0%"}));
+}
+
+TEST_F(value_screen, EveryOpeningReadsTheValuesAgainAndCloseHidesIt) {
+    open();
+    EXPECT_EQ(valueLines().at(0), "攻击: 0");
+    press("UI_Value.btnClose");
+    EXPECT_FALSE(shown(app().ui_value));
+
+    Quen::App::setWuHunValue(0, 45);
+    sendToWork(11, 0);
+    open();
+    EXPECT_EQ(valueLines().at(0), "攻击: 45");
+    EXPECT_EQ(specialLines().at(2), Quen::ResManager::Instance()->str_special_name.at(2) + ": 20%");
+}
+
+}  // namespace
