@@ -114,6 +114,9 @@ fs::path fixtureAssets() {
     writeFile(root / "img/ui/wide.svg",
               R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50">)"
               R"(<rect x="0" y="0" width="100" height="50" fill="#3060ff"/></svg>)");
+    writeFile(root / "img/ui/wide_plain.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width='100' height='50'>)"
+              R"(<rect x="0" y="0" width="100" height="50" fill="#3060ff"/></svg>)");
     writeFile(root / "img/ui/ring.svg",
               R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
               R"(<circle cx="32" cy="32" r="26" fill="none" stroke="#ffffff" stroke-width="6"/></svg>)");
@@ -323,12 +326,17 @@ TEST_F(RendererShot, TintAndOpacityMultiply) {
 }
 
 TEST_F(RendererShot, VectorArtStretchesToFillItsNode) {
-    // The art is 2:1; the node is 4:1 and must be covered edge to edge.
-    picture(add("wide", 0, 0, 400, 100), "ui/wide");
-    Image img = shoot("stretch");
-    for (int x : {165, 360, 555})
-        for (int y : {595, 640, 685}) EXPECT_GT(blue(img.at(x, y)), 200) << x << "," << y;
-    EXPECT_TRUE(isBlack(img.at(150, 640)));
+    // The art is 2:1; the node is 4:1 and must be covered edge to edge, with or without a viewBox.
+    for (const char* art : {"ui/wide", "ui/wide_plain"}) {
+        SCOPED_TRACE(art);
+        freshScene();
+        picture(add("wide", 0, 0, 400, 100), art);
+        Image img = shoot("stretch");
+        for (int x : {165, 360, 555})
+            for (int y : {595, 640, 685}) EXPECT_GT(blue(img.at(x, y)), 200) << x << "," << y;
+        EXPECT_TRUE(isBlack(img.at(150, 640)));
+        EXPECT_TRUE(isBlack(img.at(360, 580)));
+    }
 }
 
 TEST_F(RendererShot, RotationTurnsAPictureAboutItsPivot) {

@@ -7,7 +7,8 @@
 #include <fstream>
 #include <numbers>
 #include <optional>
-#include <regex>
+#include <cctype>
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/Anim.h"
@@ -51,14 +52,36 @@ float totalRotation(const Node* n) {
 
 uint8_t toByte(float v) { return uint8_t(std::clamp(std::lround(v * 255.0f), 0L, 255L)); }
 
-std::optional<float> svgNumber(const std::string& tag, const char* name) {
-    std::regex re(std::string(R"(\s)") + name + R"(\s*=\s*["']\s*([0-9.]+))");
-    std::smatch m;
-    if (!std::regex_search(tag, m, re)) return std::nullopt;
-    try {
-        return std::stof(m[1]);
-    } catch (...) {
-        return std::nullopt;
+struct SvgAttr {
+    std::string name, value;
+    char quote = '"';
+};
+
+// The attributes of a tag's inside (`width="64" viewBox='0 0 64 64'`); nothing when anything in
+// it is not an attribute.
+std::optional<std::vector<SvgAttr>> parseAttributes(std::string_view s) {
+    std::vector<SvgAttr> out;
+    size_t i = 0;
+    auto space = [&] { while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i; };
+    for (;;) {
+        space();
+        if (i == s.size()) return out;
+        size_t start = i;
+        while (i < s.size() && s[i] != '=' && !std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        if (i == start) return std::nullopt;
+        SvgAttr a;
+        a.name = std::string(s.substr(start, i - start));
+        space();
+        if (i >= s.size() || s[i] != '=') return std::nullopt;
+        ++i;
+        space();
+        if (i >= s.size() || (s[i] != '"' && s[i] != '\'')) return std::nullopt;
+        a.quote = s[i++];
+        size_t end = s.find(a.quote, i);
+        if (end == std::string_view::npos) return std::nullopt;
+        a.value = std::string(s.substr(i, end - i));
+        i = end + 1;
+        out.push_back(std::move(a));
     }
 }
 
@@ -69,16 +92,34 @@ std::string stretchSvg(const std::string& svg, int w, int h) {
     if (open == std::string::npos) return svg;
     size_t close = svg.find('>', open);
     if (close == std::string::npos) return svg;
-    std::string tag = svg.substr(open, close - open);
-    auto ow = svgNumber(tag, "width"), oh = svgNumber(tag, "height");
-    bool hasViewBox = std::regex_search(tag, std::regex(R"(\sviewBox\s*=)"));
-    if (!hasViewBox && !(ow && oh)) return svg;
-    tag = std::regex_replace(tag, std::regex(R"(\s(width|height|preserveAspectRatio)\s*=\s*("[^"]*"|'[^']*'))"), "");
-    std::ostringstream extra;
-    extra << " width=\"" << w << "\" height=\"" << h << "\" preserveAspectRatio=\"none\"";
-    if (!hasViewBox) extra << " viewBox=\"0 0 " << *ow << ' ' << *oh << '"';
-    tag.insert(4, extra.str());
-    return svg.substr(0, open) + tag + svg.substr(close);
+    size_t inner = open + 4, innerEnd = close;
+    if (innerEnd > inner && svg[innerEnd - 1] == '/') --innerEnd;
+    auto attrs = parseAttributes(std::string_view(svg).substr(inner, innerEnd - inner));
+    if (!attrs) return svg;
+    std::string ow, oh;
+    bool hasViewBox = false;
+    std::string tag = "<svg";
+    for (auto& a : *attrs) {
+        if (a.name == "width") ow = a.value;
+        else if (a.name == "height") oh = a.value;
+        else if (a.name == "viewBox") hasViewBox = true;
+        if (a.name == "width" || a.name == "height" || a.name == "preserveAspectRatio") continue;
+        tag += ' ' + a.name + '=' + a.quote + a.value + a.quote;
+    }
+    auto number = [](const std::string& v) {
+        char* end = nullptr;
+        double d = std::strtod(v.c_str(), &end);
+        return end != v.c_str() && d > 0 ? d : 0.0;
+    };
+    if (!hasViewBox) {
+        double nw = number(ow), nh = number(oh);
+        if (nw <= 0 || nh <= 0) return svg;  // nothing to scale from: drawn as the rasteriser likes
+        std::ostringstream vb;
+        vb << " viewBox=\"0 0 " << nw << ' ' << nh << '"';
+        tag += vb.str();
+    }
+    tag += " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" preserveAspectRatio=\"none\"";
+    return svg.substr(0, open) + tag + svg.substr(innerEnd);
 }
 
 // Deterministic noise for effects: the same seed draws the same burst in every frame and run.

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The program as players and tools meet it: first start, a broken table, a broken save, bad
+# command lines and scripts. usage: cli_test.sh QUEN ASSETS WORKDIR
+set -uo pipefail
+quen=$1 assets=$2 work=$3
+rm -rf "$work" && mkdir -p "$work"
+fails=0
+check() {  # check NAME CONDITION...
+  local name=$1; shift
+  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
+}
+run() {  # run DATADIR SCRIPTTEXT [ARGS...] -> sets out, err, rc
+  local data=$1 text=$2; shift 2
+  printf '%b' "$text" > "$work/s.qs"
+  out=$("$quen" --headless --data-dir "$data" --seed 1 --date 2026-12-23 "$@" --script "$work/s.qs" 2>"$work/err")
+  rc=$?
+  err=$(cat "$work/err")
+}
+
+# First start: the store holds exactly the fresh collections, today's day number and the reset values.
+run "$work/fresh" 'dump\n'
+check "first start exits 0" test "$rc" -eq 0
+check "fresh equipment" grep -qF '"EquipManager":"{\"equip_list\":[]}"' <<<"$out"
+check "fresh interns" grep -qF '"YaoManager":"{\"yao_shou_list\":[],\"yao_shou_battle_list\":[]}"' <<<"$out"
+check "partners with need 0 opened" grep -qF '{\"partner_index\":0,\"partner_level\":0,\"partner_exp\":0,\"partner_open\":1}' <<<"$out"
+check "day number of 12-23" grep -qF '"day_time":395' <<<"$out"
+check "daily values reset" grep -qF '"hun_free_battle":0,"wuhun_star_lv":0,"wuhun_battle_count":0' <<<"$out"
+
+# A table that breaks the format stops the start with one message naming the cell, exit status 2.
+cp -r "$assets" "$work/mod"
+python3 - "$work/mod/data/luzi.csv" <<'PY'
+import sys
+p = sys.argv[1]
+lines = open(p, 'rb').read().split(b'\r\n')
+cells = lines[4].split(b',')
+cells[2] = b'abc'
+lines[4] = b','.join(cells)
+open(p, 'wb').write(b'\r\n'.join(lines))
+PY
+run "$work/broken" 'dump\n' --assets "$work/mod"
+check "broken table exits 2" test "$rc" -eq 2
+check "message names file, line and column" grep -qE 'data/luzi.csv line 5, column 3' <<<"$err"
+check "nothing half-started" test -z "$out"
+
+# A save file that does not parse is kept aside and the game starts on the backup or fresh.
+mkdir -p "$work/badsave" && printf '{"total_money": 5' > "$work/badsave/prefs.json"
+run "$work/badsave" 'expect pref total_money 10\n'
+check "broken save: game starts" test "$rc" -eq 0
+kept_aside() { compgen -G "$work/badsave/prefs.json.bad-*" >/dev/null; }
+check "broken save kept aside" kept_aside
+
+# Bad command lines and scripts are status 2; a failed expectation is status 1 naming the line.
+"$quen" --headless --seed x >/dev/null 2>&1; check "bad --seed is 2" test $? -eq 2
+"$quen" --headless --date 2026-02-30 >/dev/null 2>&1; check "bad --date is 2" test $? -eq 2
+run "$work/s1" 'jump 3\n'; check "unknown command is 2" test "$rc" -eq 2
+run "$work/s2" '\nexpect pref total_money 11\n'
+check "failed expectation is 1" test "$rc" -eq 1
+check "failure names line 2" grep -qF 'script line 2: expected pref total_money = 11; found 10' <<<"$err"
+
+exit $((fails > 0))

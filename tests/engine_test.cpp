@@ -1,0 +1,211 @@
+// The engine's mechanisms where faults hide: destruction from inside callbacks, the clocks, the
+// fixed-tick accumulator, cloning and input blocking.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/Anim.h"
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "platform/Tween.h"
+#include "platform/Widgets.h"
+
+namespace {
+
+using plat::Engine;
+using plat::Node;
+
+// Counts the fixed ticks it receives.
+class TickCounter : public plat::Component {
+    QUEN_COMPONENT(TickCounter)
+public:
+    void fixedTick(float) override { ++ticks; }
+    int ticks = 0;
+};
+
+// Holds a reference into its own subtree and one outside it, to see how a clone points them.
+class Holder : public plat::Component {
+    QUEN_COMPONENT(Holder)
+public:
+    void reflect(plat::Reflector& r) override {
+        plat::ref(r, "inside", inside);
+        plat::ref(r, "outside", outside);
+    }
+    plat::Label* inside = nullptr;
+    Node* outside = nullptr;
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine().resetScene(); }
+    void TearDown() override { engine().resetScene(); }
+    Engine& engine() { return Engine::get(); }
+    Node* child(const std::string& name, Node* parent = nullptr) {
+        return plat::makeChild(parent ? parent : &engine().root(), name);
+    }
+};
+
+TEST_F(EngineTest, ANodeDestroyedByItsOwnTweenCallbackIsGoneAtOnceAndFreedSafely) {
+    Node* n = child("stone");
+    bool ran = false;
+    engine().tweens().moveLocal(n, {100, 0, 0}, 0.1f)->onComplete([&] {
+        ran = true;
+        n->destroy();
+        EXPECT_EQ(engine().root().findChild("stone"), nullptr);  // gone from lookups at once
+        EXPECT_EQ(n->name(), "stone");                           // still readable in the callback
+    });
+    for (int i = 0; i < 10; ++i) engine().frame(1.0f / 60);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(engine().root().children().empty());
+}
+
+TEST_F(EngineTest, AButtonHandlerMayDestroyItsOwnNode) {
+    Node* n = child("btn");
+    n->size = {100, 100};
+    auto* b = n->add<plat::Button>();
+    int presses = 0;
+    b->onPress = [&](int) {
+        ++presses;
+        n->destroy();
+    };
+    EXPECT_TRUE(engine().tap(0, 0));
+    EXPECT_FALSE(engine().tap(0, 0));  // nothing left to press
+    engine().frame(1.0f / 60);
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(EngineTest, AnAnimationListenerMayDestroyTheNodeAndNoSecondCompleteArrives) {
+    Node* n = child("efx");
+    auto* anim = n->add<plat::SkeletonAnim>();
+    anim->duration = 0.1f;
+    int completes = 0;
+    anim->setListener([&](const std::string& e) {
+        if (e == "complete") ++completes;
+        n->destroy();
+    });
+    anim->play("hit", 1);
+    for (int i = 0; i < 30; ++i) engine().frame(1.0f / 60);
+    EXPECT_EQ(completes, 1);
+    EXPECT_TRUE(engine().root().children().empty());
+}
+
+TEST_F(EngineTest, DestroyingANodeKillsItsTweensBeforeTheyTouchIt) {
+    Node* n = child("mover");
+    bool done = false;
+    engine().tweens().moveLocal(n, {50, 0, 0}, 0.5f)->onComplete([&] { done = true; });
+    engine().frame(1.0f / 60);
+    n->destroy();
+    for (int i = 0; i < 60; ++i) engine().frame(1.0f / 60);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(engine().tweens().count(), 0u);
+}
+
+TEST_F(EngineTest, AnUnscaledTweenRunsAtTimeScaleZeroWhileAScaledOneWaits) {
+    Node* a = child("a");
+    Node* b = child("b");
+    bool unscaledDone = false, scaledDone = false;
+    engine().tweens().moveLocal(a, {10, 0, 0}, 0.5f)->unscaled().onComplete([&] { unscaledDone = true; });
+    engine().tweens().moveLocal(b, {10, 0, 0}, 0.5f)->onComplete([&] { scaledDone = true; });
+    engine().timeScale = 0;
+    for (int i = 0; i < 40; ++i) engine().frame(1.0f / 60);
+    EXPECT_TRUE(unscaledDone);
+    EXPECT_FLOAT_EQ(a->pos.x, 10);  // the final value is set before the callback
+    EXPECT_FALSE(scaledDone);
+    EXPECT_FLOAT_EQ(b->pos.x, 0);
+}
+
+TEST_F(EngineTest, FixedTicksFollowTheTimeScaleAndALongStallIsCapped) {
+    auto* counter = child("ticker")->add<TickCounter>();
+    struct Case { float scale; float dt; int frames; int expected; };
+    const Case cases[] = {
+        {1, 0.02f, 50, 50},   // one tick a frame
+        {3, 0.02f, 50, 150},  // tripled
+        {0, 0.02f, 50, 0},    // stopped
+        {1, 1.00f, 1, Engine::kMaxFixedStepsPerFrame},  // a one-second stall gives the cap, not 50
+    };
+    for (const auto& c : cases) {
+        counter->ticks = 0;
+        engine().timeScale = c.scale;
+        for (int i = 0; i < c.frames; ++i) engine().frame(c.dt);
+        EXPECT_NEAR(counter->ticks, c.expected, 1) << "scale " << c.scale << " dt " << c.dt;
+        EXPECT_LT(engine().fixedAccumulator(), Engine::kFixedStep);  // no backlog carried on
+    }
+}
+
+TEST_F(EngineTest, HiddenNodesGetNoTicks) {
+    Node* n = child("hidden");
+    auto* counter = n->add<TickCounter>();
+    n->hide();
+    for (int i = 0; i < 10; ++i) engine().frame(0.02f);
+    EXPECT_EQ(counter->ticks, 0);
+    n->show();
+    for (int i = 0; i < 10; ++i) engine().frame(0.02f);
+    EXPECT_GT(counter->ticks, 0);
+}
+
+TEST_F(EngineTest, ACloneIsIndependentAndPointsInsideReferencesAtItself) {
+    Node* outside = child("outside");
+    Node* tpl = child("template");
+    Node* text = child("text", tpl);
+    auto* label = text->add<plat::Label>();
+    label->setText("原样");
+    auto* holder = tpl->add<Holder>();
+    holder->inside = label;
+    holder->outside = outside;
+
+    std::unique_ptr<Node> copy = tpl->clone();
+    auto* h2 = copy->get<Holder>();
+    ASSERT_NE(h2, nullptr);
+    ASSERT_NE(h2->inside, nullptr);
+    EXPECT_NE(h2->inside, label);                              // points at the copy's label
+    EXPECT_EQ(h2->inside->node(), copy->findChild("text"));
+    EXPECT_EQ(h2->outside, outside);                           // outside the subtree: kept
+    h2->inside->setText("改了");
+    copy->pos.x = 99;
+    EXPECT_EQ(label->text(), "原样");
+    EXPECT_FLOAT_EQ(tpl->pos.x, 0);
+}
+
+TEST_F(EngineTest, AShownBlockerSwallowsTapsOnButtonsUnderItButNotItsOwn) {
+    Node* under = child("under");
+    under->size = {200, 200};
+    int underPresses = 0;
+    auto* ub = under->add<plat::Button>();
+    ub->onPress = [&](int) { ++underPresses; };
+
+    Node* dialog = child("dialog");
+    dialog->size = {720, 1280};
+    dialog->blocksInput = true;
+    Node* ok = child("ok", dialog);
+    ok->size = {100, 100};
+    ok->pos = {0, -300, 0};
+    int okPresses = 0;
+    auto* okb = ok->add<plat::Button>();
+    okb->onPress = [&](int) { ++okPresses; };
+
+    EXPECT_FALSE(engine().tap(0, 0));
+    EXPECT_TRUE(engine().isBlocked(ub));
+    EXPECT_FALSE(engine().isBlocked(okb));
+    EXPECT_TRUE(engine().tap(0, -300));
+    dialog->hide();
+    EXPECT_TRUE(engine().tap(0, 0));
+    EXPECT_EQ(underPresses, 1);
+    EXPECT_EQ(okPresses, 1);
+}
+
+TEST_F(EngineTest, TheFadeCurveIsEaseInSine) {
+    EXPECT_FLOAT_EQ(plat::applyEase(plat::Ease::InSine, 0), 0);
+    EXPECT_NEAR(plat::applyEase(plat::Ease::InSine, 0.5f), 1 - std::cos(3.14159265f / 4), 1e-6);
+    EXPECT_FLOAT_EQ(plat::applyEase(plat::Ease::InSine, 1), 1);
+}
+
+TEST_F(EngineTest, WorkPostedFromTheHostRunsAtTheNextFrame) {
+    std::string got;
+    engine().setHostResultSink([&](const std::string& r) { got = r; });
+    engine().postHostResult("videoSuccess");
+    EXPECT_EQ(got, "");
+    engine().frame(1.0f / 60);
+    EXPECT_EQ(got, "videoSuccess");
+}
+
+}  // namespace
