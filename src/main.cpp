@@ -112,6 +112,22 @@ void startupFailure(bool window, const std::string& title, const std::string& ms
     else std::cerr << "quen: " << title << ": " << msg << "\n";
 }
 
+// Runs `body`; a broken table or template found on the way stops the game with status 2 and one
+// message. Returns -1 when `body` ran through.
+template <class F>
+int stopOnDataFault(bool window, F&& body) {
+    try {
+        body();
+    } catch (const Quen::TableError& e) {
+        startupFailure(window, "数据表错误", e.what());
+        return 2;
+    } catch (const plat::TemplateError& e) {
+        startupFailure(window, "界面模板错误", e.what());
+        return 2;
+    }
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,18 +215,7 @@ int main(int argc, char** argv) {
     bool scripted = !opt.script.empty();
 
     // The first frame reads the tables and starts the game; a broken table stops here with status 2.
-    auto runFrame = [&](float dt) -> int {
-        try {
-            engine.frame(dt);
-        } catch (const Quen::TableError& e) {
-            startupFailure(window, "数据表错误", e.what());
-            return 2;
-        } catch (const plat::TemplateError& e) {
-            startupFailure(window, "界面模板错误", e.what());
-            return 2;
-        }
-        return -1;
-    };
+    auto runFrame = [&](float dt) { return stopOnDataFault(window, [&] { engine.frame(dt); }); };
 
     if (!window) {
         if (int rc = runFrame(1.0f / 60); rc >= 0) return rc;
@@ -227,7 +232,7 @@ int main(int argc, char** argv) {
     int waitFrames = 0;
     bool first = true;
     int rc = 0;
-    try {
+    int fault = stopOnDataFault(window, [&] {
       rc = plat::sdl::runWindow(engine, wopt, [&](float) {
         if (first) { first = false; return; }  // the script starts after the first frame
         if (!scripted || runner.finished()) return;
@@ -239,12 +244,7 @@ int main(int argc, char** argv) {
             engine.requestQuit();
         }
       });
-    } catch (const Quen::TableError& e) {
-        startupFailure(window, "数据表错误", e.what());
-        return 2;
-    } catch (const plat::TemplateError& e) {
-        startupFailure(window, "界面模板错误", e.what());
-        return 2;
-    }
+    });
+    if (fault >= 0) return fault;
     return rc != 0 ? rc : status;
 }

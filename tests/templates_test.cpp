@@ -75,9 +75,11 @@ TEST_F(TemplateFaults, NameTheFileTheNodeAndWhatIsWrong) {
     for (const auto& c : cases) {
         std::string err = loadError(c.json);
         EXPECT_NE(err.find(c.mustContain), std::string::npos) << c.json << "\n  gave: " << err;
-        if (std::string(c.mustContain).find("not valid JSON") == std::string::npos &&
-            std::string(c.mustContain).find("missing template") == std::string::npos)
+        bool namesFile = std::string(c.mustContain).find("not valid JSON") == std::string::npos &&
+                         std::string(c.mustContain).find("missing template") == std::string::npos;
+        if (namesFile) {
             EXPECT_EQ(err.rfind("screens/t.json", 0), 0u) << err;
+        }
     }
 }
 

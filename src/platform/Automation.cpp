@@ -145,21 +145,15 @@ struct FieldValue {
     std::string text;
 };
 
-class FieldReader : public Reflector {
+class FieldReader : public NullReflector {
 public:
     explicit FieldReader(std::string n) : name(std::move(n)) {}
     void field(const char* n, int& v) override { if (name == n) { out.kind = FieldValue::Int; out.text = std::to_string(v); } }
     void field(const char* n, float& v) override { if (name == n) { out.kind = FieldValue::Float; out.text = formatFloat(v); } }
     void field(const char* n, bool& v) override { if (name == n) { out.kind = FieldValue::Bool; out.text = v ? "true" : "false"; } }
     void field(const char* n, std::string& v) override { if (name == n) { out.kind = FieldValue::Text; out.text = v; } }
-    void field(const char*, std::vector<std::string>&) override {}
-    void field(const char*, std::vector<int>&) override {}
-    void field(const char*, PictureAsset&) override {}
-    void field(const char*, std::vector<PictureAsset>&) override {}
-    void field(const char*, TextAsset&) override {}
     void ref(const char* n, RefSlot s) override { if (name == n) { out.kind = FieldValue::Ref; out.ref = std::move(s); } }
     void refList(const char* n, RefListSlot s) override { if (name == n) { out.kind = FieldValue::RefList; out.list = std::move(s); } }
-    void handler(const char*, std::function<void(int)>) override {}
     std::string name;
     FieldValue out;
 };

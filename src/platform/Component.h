@@ -53,6 +53,23 @@ public:
     virtual void handler(const char* name, std::function<void(int)> fn) = 0;
 };
 
+// A reflector that ignores everything; visitors that look for one kind of entry derive from it.
+class NullReflector : public Reflector {
+public:
+    void field(const char*, int&) override {}
+    void field(const char*, float&) override {}
+    void field(const char*, bool&) override {}
+    void field(const char*, std::string&) override {}
+    void field(const char*, std::vector<std::string>&) override {}
+    void field(const char*, std::vector<int>&) override {}
+    void field(const char*, PictureAsset&) override {}
+    void field(const char*, std::vector<PictureAsset>&) override {}
+    void field(const char*, TextAsset&) override {}
+    void ref(const char*, RefSlot) override {}
+    void refList(const char*, RefListSlot) override {}
+    void handler(const char*, std::function<void(int)>) override {}
+};
+
 class Component {
 public:
     virtual ~Component() = default;

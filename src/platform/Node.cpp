@@ -133,18 +133,9 @@ namespace {
 
 // Rewrites reference fields of a cloned component: references into the source subtree go to the
 // matching node of the copy.
-class RemapReflector : public Reflector {
+class RemapReflector : public NullReflector {
 public:
     explicit RemapReflector(const std::unordered_map<const Node*, Node*>& m) : map_(m) {}
-    void field(const char*, int&) override {}
-    void field(const char*, float&) override {}
-    void field(const char*, bool&) override {}
-    void field(const char*, std::string&) override {}
-    void field(const char*, std::vector<std::string>&) override {}
-    void field(const char*, std::vector<int>&) override {}
-    void field(const char*, PictureAsset&) override {}
-    void field(const char*, std::vector<PictureAsset>&) override {}
-    void field(const char*, TextAsset&) override {}
     void ref(const char*, RefSlot s) override {
         auto it = map_.find(s.node());
         if (it != map_.end()) s.assign(it->second);
@@ -155,7 +146,6 @@ public:
             if (it != map_.end()) s.assign(i, it->second);
         }
     }
-    void handler(const char*, std::function<void(int)>) override {}
 
 private:
     const std::unordered_map<const Node*, Node*>& map_;

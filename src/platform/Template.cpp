@@ -48,7 +48,7 @@ void readVec(const json& j, const std::string& file, const Node* n, const char* 
 }
 
 // Binds one component's fields from its JSON object; reports every fault with file and node.
-class BindReflector : public Reflector {
+class BindReflector : public NullReflector {
 public:
     BindReflector(LoadContext& ctx, PendingBind& pb) : ctx_(ctx), pb_(pb) {}
 
@@ -141,7 +141,6 @@ public:
                 bad(name, "nodes carrying " + s.typeName + " (node '" + n->path() + "' has none)");
         }
     }
-    void handler(const char*, std::function<void(int)>) override {}
 
     void finish() {
         for (auto& [k, v] : pb_.fields.items())
@@ -202,25 +201,7 @@ private:
 bool classHasHandler(const std::string& cls, const std::string& method) {
     auto probe = ComponentRegistry::create(cls);
     if (!probe) return false;
-    struct Finder : Reflector {
-        std::string want;
-        bool found = false;
-        void field(const char*, int&) override {}
-        void field(const char*, float&) override {}
-        void field(const char*, bool&) override {}
-        void field(const char*, std::string&) override {}
-        void field(const char*, std::vector<std::string>&) override {}
-        void field(const char*, std::vector<int>&) override {}
-        void field(const char*, PictureAsset&) override {}
-        void field(const char*, std::vector<PictureAsset>&) override {}
-        void field(const char*, TextAsset&) override {}
-        void ref(const char*, RefSlot) override {}
-        void refList(const char*, RefListSlot) override {}
-        void handler(const char* n, std::function<void(int)>) override { found |= want == n; }
-    } f;
-    f.want = method;
-    probe->reflect(f);
-    return f.found;
+    return findHandler(*probe, method) != nullptr;
 }
 
 std::unique_ptr<Node> build(LoadContext& ctx, const json& j, const std::string& file, Node* fileRoot,

@@ -60,20 +60,9 @@ void Button::reflect(Reflector& r) {
 namespace {
 
 // Finds a handler by name on one component.
-class HandlerFinder : public Reflector {
+class HandlerFinder : public NullReflector {
 public:
     explicit HandlerFinder(const std::string& n) : name(n) {}
-    void field(const char*, int&) override {}
-    void field(const char*, float&) override {}
-    void field(const char*, bool&) override {}
-    void field(const char*, std::string&) override {}
-    void field(const char*, std::vector<std::string>&) override {}
-    void field(const char*, std::vector<int>&) override {}
-    void field(const char*, PictureAsset&) override {}
-    void field(const char*, std::vector<PictureAsset>&) override {}
-    void field(const char*, TextAsset&) override {}
-    void ref(const char*, RefSlot) override {}
-    void refList(const char*, RefListSlot) override {}
     void handler(const char* n, std::function<void(int)> fn) override {
         if (name == n) found = std::move(fn);
     }
@@ -99,8 +88,12 @@ std::function<void(int)> resolveHandler(Node* from, const std::string& handlerNa
     for (Node* n = from; n && !target; n = n->parent()) target = n->getByClass(cls);
     if (!target) target = findComponentInTree(from->root(), cls);
     if (!target) return nullptr;
+    return findHandler(*target, method);
+}
+
+std::function<void(int)> findHandler(Component& c, const std::string& method) {
     HandlerFinder f(method);
-    target->reflect(f);
+    c.reflect(f);
     return f.found;
 }
 

@@ -72,6 +72,9 @@ public:
     float alpha = 1.0f;
 };
 
+// The handler `method` declared by one component; null when it declares none of that name.
+std::function<void(int)> findHandler(Component& c, const std::string& method);
+
 // The handler "Class.method" as seen from `from`: on the nearest ancestor (or itself) carrying Class,
 // else on the first node of the tree carrying it; null when there is none.
 std::function<void(int)> resolveHandler(Node* from, const std::string& handlerName);

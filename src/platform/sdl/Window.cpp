@@ -186,11 +186,12 @@ int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void
                 tree.draw(engine, pixelScale, pointer.held());
                 SDL_RenderPresent(renderer.get());
 
-                // Without vsync (or while minimised, when vsync may not wait) keep to the frame rate.
-                bool idle = SDL_GetWindowFlags(window.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN);
-                if ((!vsync || idle) && engine.targetFrameRate > 0) {
+                // Keep to the frame rate: some drivers claim vsync and never wait (offscreen, a
+                // minimised window). Under a real vsync the wait leaves a margin, so it never makes
+                // a frame miss its refresh.
+                if (engine.targetFrameRate > 0) {
                     double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(freq);
-                    double budget = 1.0 / engine.targetFrameRate;
+                    double budget = 1.0 / engine.targetFrameRate - (vsync ? 0.002 : 0.0);
                     if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000.0));
                 }
             }
