@@ -108,15 +108,9 @@ void App::init() {
 namespace Quen {
 
 std::optional<int> App::defaultOf(const std::string& key) {
-    static const std::map<std::string, int> kDefaults = {
-        {"total_money", 10},     {"total_haoshi", 0},   {"total_level", 0},       {"total_power", 200},
-        {"break_level", 0},      {"luzi_level", 0},     {"total_exp", 0},         {"is_sound", 1},
-        {"big_gk_index", 0},     {"small_gk_index", 0}, {"yao_lan_count", 3},     {"qiyu_place_open", 1},
-        {"chou_count", 0},       {"speed_open", 0},     {"hun_level", 0},         {"hun_damage", 0},
-        {"hun_free_battle", 0},  {"battle_speed", 1},   {"task_index", 0},        {"task_level", 0},
-        {"task_complete", 0},    {"wuhun_star_lv", 0},  {"wuhun_battle_count", 0}, {"total_yulu", 0},
-        {"day_time", 0},         {"has_agree", 0},
-    };
+#define QUEN_DEFAULT_ENTRY(key, def) {#key, def},
+    static const std::map<std::string, int> kDefaults = {QUEN_STORED_KEYS(QUEN_DEFAULT_ENTRY){"has_agree", 0}};
+#undef QUEN_DEFAULT_ENTRY
     if (auto it = kDefaults.find(key); it != kDefaults.end()) return it->second;
     if (key.rfind("wuhun_value", 0) == 0 && key.size() > 11) return 0;
     return std::nullopt;

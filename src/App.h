@@ -47,8 +47,18 @@ class Game;
 
 namespace Quen {
 
-#define QUEN_STORED_INT(key)                                   \
-    static int key();                                          \
+// Every int key of the player's state with its default, in one list: the accessors, the defaults
+// the automation reports and the documentation all come from it.
+#define QUEN_STORED_KEYS(X)                                                                    \
+    X(total_money, 10) X(total_haoshi, 0) X(total_level, 0) X(total_power, 200)                \
+    X(break_level, 0) X(luzi_level, 0) X(total_exp, 0) X(is_sound, 1) X(big_gk_index, 0)       \
+    X(small_gk_index, 0) X(yao_lan_count, 3) X(qiyu_place_open, 1) X(chou_count, 0)            \
+    X(speed_open, 0) X(hun_level, 0) X(hun_damage, 0) X(hun_free_battle, 0) X(battle_speed, 1) \
+    X(task_index, 0) X(task_level, 0) X(task_complete, 0) X(wuhun_star_lv, 0)                 \
+    X(wuhun_battle_count, 0) X(total_yulu, 0) X(day_time, 0)
+
+#define QUEN_STORED_INT(key, def) \
+    static int key();             \
     static void key(int v);
 
 class App : public Singleton<App> {
@@ -113,31 +123,7 @@ public:
     void SavePartnerData();
 
     // ---- stored values
-    QUEN_STORED_INT(total_money)
-    QUEN_STORED_INT(total_haoshi)
-    QUEN_STORED_INT(total_level)
-    QUEN_STORED_INT(total_power)
-    QUEN_STORED_INT(break_level)
-    QUEN_STORED_INT(luzi_level)
-    QUEN_STORED_INT(total_exp)
-    QUEN_STORED_INT(is_sound)
-    QUEN_STORED_INT(big_gk_index)
-    QUEN_STORED_INT(small_gk_index)
-    QUEN_STORED_INT(yao_lan_count)
-    QUEN_STORED_INT(qiyu_place_open)
-    QUEN_STORED_INT(chou_count)
-    QUEN_STORED_INT(speed_open)
-    QUEN_STORED_INT(hun_level)
-    QUEN_STORED_INT(hun_damage)
-    QUEN_STORED_INT(hun_free_battle)
-    QUEN_STORED_INT(battle_speed)
-    QUEN_STORED_INT(task_index)
-    QUEN_STORED_INT(task_level)
-    QUEN_STORED_INT(task_complete)
-    QUEN_STORED_INT(wuhun_star_lv)
-    QUEN_STORED_INT(wuhun_battle_count)
-    QUEN_STORED_INT(total_yulu)
-    QUEN_STORED_INT(day_time)
+    QUEN_STORED_KEYS(QUEN_STORED_INT)
 
     // The default of a stored int key ("wuhun_value3" included); nullopt for keys the game does not
     // know. One table serves the accessors and the automation.

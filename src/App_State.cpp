@@ -52,31 +52,7 @@ void App::setText(const std::string& key, const std::string& v) {
     int App::key() { return getInt(#key, def); }        \
     void App::key(int v) { setInt(#key, v); }
 
-QUEN_STORED_INT_IMPL(total_money, 10)
-QUEN_STORED_INT_IMPL(total_haoshi, 0)
-QUEN_STORED_INT_IMPL(total_level, 0)
-QUEN_STORED_INT_IMPL(total_power, 200)
-QUEN_STORED_INT_IMPL(break_level, 0)
-QUEN_STORED_INT_IMPL(luzi_level, 0)
-QUEN_STORED_INT_IMPL(total_exp, 0)
-QUEN_STORED_INT_IMPL(is_sound, 1)
-QUEN_STORED_INT_IMPL(big_gk_index, 0)
-QUEN_STORED_INT_IMPL(small_gk_index, 0)
-QUEN_STORED_INT_IMPL(yao_lan_count, 3)
-QUEN_STORED_INT_IMPL(qiyu_place_open, 1)
-QUEN_STORED_INT_IMPL(chou_count, 0)
-QUEN_STORED_INT_IMPL(speed_open, 0)
-QUEN_STORED_INT_IMPL(hun_level, 0)
-QUEN_STORED_INT_IMPL(hun_damage, 0)
-QUEN_STORED_INT_IMPL(hun_free_battle, 0)
-QUEN_STORED_INT_IMPL(battle_speed, 1)
-QUEN_STORED_INT_IMPL(task_index, 0)
-QUEN_STORED_INT_IMPL(task_level, 0)
-QUEN_STORED_INT_IMPL(task_complete, 0)
-QUEN_STORED_INT_IMPL(wuhun_star_lv, 0)
-QUEN_STORED_INT_IMPL(wuhun_battle_count, 0)
-QUEN_STORED_INT_IMPL(total_yulu, 0)
-QUEN_STORED_INT_IMPL(day_time, 0)
+QUEN_STORED_KEYS(QUEN_STORED_INT_IMPL)
 
 #undef QUEN_STORED_INT_IMPL
 
