@@ -10,15 +10,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "platform/Anim.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
+#include "platform/Sound.h"
 #include "platform/Widgets.h"
 #include "platform/sdl/RenderStats.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/TextLayout.h"
+#include "platform/sdl/Offscreen.h"
 #include "platform/sdl/TreeRenderer.h"
 
 namespace fs = std::filesystem;
@@ -93,22 +98,56 @@ bool isSaturated(uint32_t p) {
 
 // ---------------------------------------------------------------- fixture art
 
-void writeFile(const fs::path& p, const std::string& text) {
+// Fixture files are written aside and renamed into place: test processes run side by side and
+// must never read a half-written file.
+template <class Write>
+void writeAtomically(const fs::path& p, Write&& write) {
     fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
+    fs::path tmp = p;
+    tmp += ".tmp" + std::to_string(getpid());
+    write(tmp);
+    fs::rename(tmp, p);
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+    writeAtomically(p, [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << text; });
 }
 
 void writeSolidPng(const fs::path& p, int w, int h, uint32_t argb) {
-    fs::create_directories(p.parent_path());
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(s, nullptr, argb);
-    IMG_SavePNG(s, p.string().c_str());
-    SDL_FreeSurface(s);
+    writeAtomically(p, [&](const fs::path& f) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, argb);
+        IMG_SavePNG(s, f.string().c_str());
+        SDL_FreeSurface(s);
+    });
+}
+
+// Mono 16-bit PCM of `samples` zero samples at 22050 Hz.
+void writeSilentWav(const fs::path& p, uint32_t samples) {
+    writeAtomically(p, [&](const fs::path& f) {
+        std::ofstream out(f, std::ios::binary);
+        auto u32 = [&](uint32_t v) { out.put(char(v)).put(char(v >> 8)).put(char(v >> 16)).put(char(v >> 24)); };
+        auto u16 = [&](uint16_t v) { out.put(char(v)).put(char(v >> 8)); };
+        out << "RIFF";
+        u32(36 + samples * 2);
+        out << "WAVEfmt ";
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(22050);
+        u32(22050 * 2);
+        u16(2);
+        u16(16);
+        out << "data";
+        u32(samples * 2);
+        for (uint32_t i = 0; i < samples; ++i) u16(0);
+    });
 }
 
 fs::path fixtureAssets() {
     fs::path root = fs::path(QUEN_SHOT_DIR) / "renderer_fixture";
     writeSolidPng(root / "img/ui/block.png", 64, 64, 0xFFFFFFFF);
+    writeSilentWav(root / "sound/tone.wav", 22050);
     writeSolidPng(root / "img/ui/block_down.png", 64, 64, 0xFFFF0000);
     // Wider than tall, so a stretch to another shape shows whether the art fills its node.
     writeFile(root / "img/ui/wide.svg",
@@ -132,12 +171,12 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-        assets_ = new Resources(fixtureAssets());
-        shooter_ = new Shooter(sdl::WindowOptions{});
+        assets_ = std::make_unique<Resources>(fixtureAssets());
+        shooter_ = std::make_unique<Shooter>(sdl::WindowOptions{});
     }
     static void TearDownTestSuite() {
-        delete shooter_;
-        delete assets_;
+        shooter_.reset();
+        assets_.reset();
     }
     void SetUp() override { freshScene(); }
     void TearDown() override {
@@ -151,7 +190,7 @@ protected:
     }
     void freshScene() {
         clearScene();
-        engine().services.resources = assets_;
+        engine().services.resources = assets_.get();
     }
 
     Node* add(const std::string& name, float x, float y, float w, float h, Node* parent = nullptr) {
@@ -178,11 +217,11 @@ protected:
         return loadPng(file);
     }
 
-    static Resources* assets_;
-    static Shooter* shooter_;
+    static std::unique_ptr<Resources> assets_;
+    static std::unique_ptr<Shooter> shooter_;
 };
-Resources* RendererShot::assets_ = nullptr;
-Shooter* RendererShot::shooter_ = nullptr;
+std::unique_ptr<Resources> RendererShot::assets_;
+std::unique_ptr<Shooter> RendererShot::shooter_;
 
 // ---------------------------------------------------------------- whole scene
 
@@ -224,6 +263,21 @@ TEST_F(RendererShot, SceneWithPanelTextAndEmojiDrawsAllOfThem) {
 
     // The emoji is in colour.
     EXPECT_GT(countIn(img, canvasArea(0, -250, 128, 128), isSaturated), 1000);
+}
+
+TEST_F(RendererShot, EmojiInsideTextAreDrawnInColour) {
+    Node* n = add("chat", 0, 0, 600, 80);
+    label(n, "老板说今晚加班😂👍", 40);
+    Image img = shoot("text_emoji");
+    // The Chinese is white; the two emoji at the right end are in colour.
+    Area all = canvasArea(0, 0, 600, 80);
+    EXPECT_GT(countIn(img, all, [](uint32_t p) { return red(p) > 220 && green(p) > 220 && blue(p) > 220; }), 300);
+    int left = 0, right = 0;
+    for (int y = all.y0; y < all.y1; ++y)
+        for (int x = all.x0; x < all.x1; ++x)
+            if (isSaturated(img.at(x, y))) (x < 360 ? left : right)++;
+    EXPECT_EQ(left, 0);
+    EXPECT_GT(right, 600);
 }
 
 TEST_F(RendererShot, UnchangedLabelsAreNotRenderedAgain) {
@@ -287,13 +341,36 @@ TEST_F(RendererShot, TheGamesOwnKitDrawsThroughTheSameRenderer) {
     anim->update(anim->duration * 0.35f);
 
     Image img = shoot("kit");
-    engine().services.resources = assets_;
+    engine().services.resources = assets_.get();
     EXPECT_GT(lumaVariance(img), 100.0);
     // The button's label is white ink on green.
     EXPECT_GT(countIn(img, canvasArea(0, -150, 200, 60), [](uint32_t p) { return red(p) > 230 && green(p) > 230 && blue(p) > 230; }), 100);
     // The bar's right 40% shows the empty track, not the fill.
     uint32_t filled = img.at(360 - 100, 640 - 250), empty = img.at(360 + 150, 640 - 250);
     EXPECT_NE(filled, empty);
+}
+
+TEST_F(RendererShot, OnScreenAPoppingLabelIsScaledUntilItHoldsStill) {
+    Node* n = add("pop", 0, 0, 400, 80);
+    label(n, "恭喜升职");
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_TRUE(r) << SDL_GetError();
+    {
+        sdl::TreeRenderer live(r, sdl::WindowOptions{}, /*live=*/true);
+        uint64_t before = sdl::renderStats().totalTextRenders;
+        for (int f = 1; f <= 15; ++f) {
+            n->scale = {f / 15.0f, f / 15.0f};
+            live.draw(engine(), 1.0f, nullptr);
+        }
+        EXPECT_LE(sdl::renderStats().totalTextRenders - before, 3u);
+        live.draw(engine(), 1.0f, nullptr);
+        EXPECT_EQ(sdl::renderStats().texturesRenderedThisFrame, 1) << "the final size is rendered sharp";
+        live.draw(engine(), 1.0f, nullptr);
+        EXPECT_EQ(sdl::renderStats().texturesRenderedThisFrame, 0);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
 }
 
 // ---------------------------------------------------------------- pictures
@@ -364,23 +441,12 @@ TEST_F(RendererShot, AHeldButtonShowsItsDownFace) {
     auto* button = n->add<Button>();
     button->downFace = assets_->picture("ui/block_down");
 
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
-    ASSERT_TRUE(r) << SDL_GetError();
-    uint32_t up = 0, held = 0;
-    {
-        sdl::TreeRenderer tree(r, sdl::WindowOptions{});
-        auto centre = [&](const Button* h) {
-            SDL_RenderClear(r);
-            tree.draw(engine(), 1.0f, h);
-            SDL_RenderFlush(r);
-            return static_cast<uint32_t*>(target->pixels)[640 * target->pitch / 4 + 360];
-        };
-        up = centre(nullptr);
-        held = centre(button);
-    }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(target);
+    sdl::OffscreenCanvas canvas(sdl::WindowOptions{});
+    ASSERT_TRUE(canvas.ok()) << canvas.error();
+    canvas.draw(engine());
+    uint32_t up = canvas.pixel(360, 640);
+    canvas.draw(engine(), button);
+    uint32_t held = canvas.pixel(360, 640);
     EXPECT_EQ(up & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(held & 0xFFFFFF, 0xFF0000u);
 }
@@ -432,6 +498,28 @@ TEST_F(RendererShot, TheSameBurstSeedDrawsTheSameParticles) {
     Image a = shoot("burst_a");
     Image b = shoot("burst_b");
     EXPECT_EQ(a.px, b.px);
+}
+
+// ---------------------------------------------------------------- audio
+
+TEST_F(RendererShot, AVoiceIdKeptAfterItsClipNeverTouchesTheNextClip) {
+    auto audio = sdl::makeAudio(*assets_);
+    if (dynamic_cast<RecordingAudio*>(audio.get())) GTEST_SKIP() << "no audio driver at all";
+    int first = audio->play("sound/tone", true, 0.5f);
+    ASSERT_NE(first, 0);
+    EXPECT_TRUE(audio->isPlaying(first));
+    audio->stop(first);
+    EXPECT_FALSE(audio->isPlaying(first));
+
+    int second = audio->play("sound/tone", true, 1.0f);
+    ASSERT_NE(second, 0);
+    EXPECT_NE(second, first);
+    audio->stop(first);  // stale: must not stop the clip now on that channel
+    EXPECT_TRUE(audio->isPlaying(second));
+    audio->stop(second);
+    EXPECT_FALSE(audio->isPlaying(second));
+
+    EXPECT_EQ(audio->play("sound/no_such_clip", false, 1.0f), 0);
 }
 
 // ---------------------------------------------------------------- text layout

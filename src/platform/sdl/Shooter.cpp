@@ -1,79 +1,23 @@
-#include <SDL_image.h>
-
-#include <filesystem>
-
-#include "platform/Engine.h"
+#include "platform/sdl/Offscreen.h"
 #include "platform/sdl/SdlBackend.h"
-#include "platform/sdl/SdlCommon.h"
-#include "platform/sdl/TreeRenderer.h"
 
 namespace plat::sdl {
 
-namespace {
-constexpr int kCanvasW = 720, kCanvasH = 1280;
-}
-
 struct Shooter::Impl {
-    SurfacePtr surface;
-    RendererPtr renderer;
-    std::unique_ptr<TreeRenderer> tree;
-    bool ttf = false;
-    std::string error;
-
-    ~Impl() {
-        tree.reset();
-        renderer.reset();
-        surface.reset();
-        if (ttf) TTF_Quit();
-    }
+    explicit Impl(const WindowOptions& opt) : canvas(opt) {}
+    OffscreenCanvas canvas;
 };
 
-Shooter::Shooter(const WindowOptions& opt) : impl_(std::make_unique<Impl>()) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    // A software renderer on a surface needs no subsystem, only the libraries around it.
-    if (SDL_Init(0) != 0) {
-        impl_->error = std::string("SDL_Init: ") + SDL_GetError();
-        return;
-    }
-    impl_->ttf = TTF_Init() == 0;
-    if (!impl_->ttf) warnOnce("ttf-init", std::string("TTF_Init failed: ") + TTF_GetError() + "; shots carry no text");
-    IMG_Init(IMG_INIT_PNG);
-    impl_->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, kCanvasW, kCanvasH, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!impl_->surface) {
-        impl_->error = std::string("cannot make the shot surface: ") + SDL_GetError();
-        return;
-    }
-    impl_->renderer.reset(SDL_CreateSoftwareRenderer(impl_->surface.get()));
-    if (!impl_->renderer) {
-        impl_->error = std::string("cannot make the software renderer: ") + SDL_GetError();
-        return;
-    }
-    SDL_RenderSetLogicalSize(impl_->renderer.get(), kCanvasW, kCanvasH);
-    impl_->tree = std::make_unique<TreeRenderer>(impl_->renderer.get(), opt);
-}
-
+Shooter::Shooter(const WindowOptions& opt) : impl_(std::make_unique<Impl>(opt)) {}
 Shooter::~Shooter() = default;
 
 bool Shooter::shot(Engine& engine, const std::string& file, std::string& err) {
-    if (!impl_->tree) {
-        err = impl_->error;
+    if (!impl_->canvas.ok()) {
+        err = impl_->canvas.error();
         return false;
     }
-    SDL_Renderer* r = impl_->renderer.get();
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    impl_->tree->draw(engine, 1.0f, nullptr);
-    // Drawing is batched; the surface holds the frame only after a flush.
-    SDL_RenderFlush(r);
-    std::error_code ec;
-    auto parent = std::filesystem::path(file).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    if (IMG_SavePNG(impl_->surface.get(), file.c_str()) != 0) {
-        err = "cannot write " + file + ": " + IMG_GetError();
-        return false;
-    }
-    return true;
+    impl_->canvas.draw(engine);
+    return impl_->canvas.save(file, err);
 }
 
 }  // namespace plat::sdl

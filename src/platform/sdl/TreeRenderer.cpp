@@ -143,7 +143,17 @@ SDL_Vertex vertex(float x, float y, Color c, float alpha) {
 
 }  // namespace
 
-TreeRenderer::TreeRenderer(SDL_Renderer* renderer, const WindowOptions& opt) : renderer_(renderer), fonts_(opt) {}
+TreeRenderer::TreeRenderer(SDL_Renderer* renderer, const WindowOptions& opt, bool live)
+    : renderer_(renderer), live_(live), fonts_(opt) {}
+
+bool TreeRenderer::Sizing::animating(int nw, int nh, uint64_t now) {
+    bool changed = frame + 1 == now && (nw != w || nh != h);
+    changing = changed ? changing + 1 : 0;
+    w = nw;
+    h = nh;
+    frame = now;
+    return changing >= 2;
+}
 
 TreeRenderer::~TreeRenderer() { clear(); }
 
@@ -296,24 +306,14 @@ TreeRenderer::Texture* TreeRenderer::picture(const std::string& path, int pw, in
     if (file.empty()) return nullptr;
     pw = std::clamp(pw, 1, kMaxRaster);
     ph = std::clamp(ph, 1, kMaxRaster);
-    if (owner && file.extension() == ".svg") {
-        // While a picture changes size every frame (a pop-in, a pulse) the newest raster is scaled;
-        // it is rasterised at its exact size once it holds still.
-        Sizing& sz = sizing_[owner];
-        bool same = sz.w == pw && sz.h == ph && sz.frame + 1 >= frame_;
-        sz.stableFrames = same ? sz.stableFrames + 1 : 0;
-        sz.w = pw;
-        sz.h = ph;
-        sz.frame = frame_;
+    if (live_ && owner && file.extension() == ".svg" && sizing_[owner].animating(pw, ph, frame_)) {
         std::string exact = path + '@' + std::to_string(pw) + 'x' + std::to_string(ph);
-        if (sz.stableFrames < 2 && !pictures_.count(exact)) {
-            auto last = lastRaster_.find(path);
-            if (last != lastRaster_.end()) {
-                auto it = pictures_.find(last->second);
-                if (it != pictures_.end() && it->second.tex) {
-                    it->second.used = frame_;
-                    return &it->second;
-                }
+        auto last = lastRaster_.find(path);
+        if (!pictures_.count(exact) && last != lastRaster_.end()) {
+            auto it = pictures_.find(last->second);
+            if (it != pictures_.end() && it->second.tex) {
+                it->second.used = frame_;
+                return &it->second;
             }
         }
     }
@@ -321,6 +321,7 @@ TreeRenderer::Texture* TreeRenderer::picture(const std::string& path, int pw, in
 }
 
 TreeRenderer::Texture* TreeRenderer::sprite(const std::string& path, float px) {
+    if (path.empty()) return nullptr;
     if (isEmoji(path)) return emoji(path);
     const fs::path& file = fileOf(path);
     if (file.empty()) return nullptr;
@@ -380,7 +381,15 @@ void TreeRenderer::drawLabel(Node* n, const Label& label, float opacity) {
     TextKey key{label.version(), label.text(), style};
 
     TextTexture& e = texts_[&label];
-    if (!(e.key == key)) {
+    bool animating = e.sizing.animating(style.px, style.wrapPx, frame_);
+    // While the label grows or shrinks every frame, its last texture is scaled instead.
+    float stretch = 1;
+    TextKey sameLook = e.key;
+    sameLook.style.px = style.px;
+    sameLook.style.wrapPx = style.wrapPx;
+    if (live_ && animating && e.tex && sameLook == key) {
+        stretch = float(style.px) / float(std::max(1, e.key.style.px));
+    } else if (!(e.key == key)) {
         TextImage img = renderText(fonts_, label.text(), style);
         e.key = std::move(key);
         e.tex.reset(img.surface ? SDL_CreateTextureFromSurface(renderer_, img.surface.get()) : nullptr);
@@ -397,15 +406,15 @@ void TreeRenderer::drawLabel(Node* n, const Label& label, float opacity) {
     e.used = frame_;
     if (!e.tex || opacity * 255 < 0.5f) return;
 
-    float k = 1 / pixelScale_;
+    float k = stretch / pixelScale_;
     float w = e.w * k, h = e.h * k, pad = e.pad * k;
     float x = label.align == Align::Left    ? s.x - pad
               : label.align == Align::Right ? s.x + s.w - w + pad
                                             : s.x + (s.w - w) / 2;
     float y = s.y + (s.h - h) / 2;
     // Whole output pixels keep the glyphs sharp.
-    x = std::round(x * pixelScale_) * k;
-    y = std::round(y * pixelScale_) * k;
+    x = std::round(x * pixelScale_) / pixelScale_;
+    y = std::round(y * pixelScale_) / pixelScale_;
     SDL_FRect dst{x, y, w, h};
     SDL_SetTextureAlphaMod(e.tex.get(), toByte(opacity));
     float angle = -totalRotation(n);

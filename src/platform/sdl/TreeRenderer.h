@@ -27,7 +27,10 @@ namespace plat::sdl {
 
 class TreeRenderer {
 public:
-    TreeRenderer(SDL_Renderer* renderer, const WindowOptions& opt);
+    // `live`: frames follow each other on screen, so art that changes size every frame (a pop-in,
+    // a pulse) may be drawn from its last raster, scaled, until it holds still. Offscreen shots
+    // are always drawn exactly.
+    TreeRenderer(SDL_Renderer* renderer, const WindowOptions& opt, bool live = false);
     ~TreeRenderer();
     TreeRenderer(const TreeRenderer&) = delete;
     TreeRenderer& operator=(const TreeRenderer&) = delete;
@@ -52,16 +55,21 @@ private:
         TextStyle style;
         bool operator==(const TextKey&) const = default;
     };
+    // How long something has been changing size: the number of frames in a row, each drawn at
+    // another size than the frame before.
+    struct Sizing {
+        int w = 0, h = 0;
+        uint64_t frame = 0;
+        int changing = 0;
+        // Records this frame's size; true while it has changed for two frames or more.
+        bool animating(int nw, int nh, uint64_t now);
+    };
     struct TextTexture {
         TextKey key;
         TexturePtr tex;
         int w = 0, h = 0, pad = 0;
         uint64_t used = 0;
-    };
-    struct Sizing {
-        int w = 0, h = 0;
-        uint64_t frame = 0;
-        int stableFrames = 0;
+        Sizing sizing;
     };
 
     void drawNode(Node* n, float opacity, const Button* held);
@@ -88,6 +96,7 @@ private:
     void evict();
 
     SDL_Renderer* renderer_;
+    bool live_;
     FontCache fonts_;
     Resources* resources_ = nullptr;
     float pixelScale_ = 1;

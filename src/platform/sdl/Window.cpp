@@ -100,7 +100,7 @@ int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void
             SDL_GetRendererInfo(renderer.get(), &info);
             const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 
-            TreeRenderer tree(renderer.get(), opt);
+            TreeRenderer tree(renderer.get(), opt, /*live=*/true);
             Pointer pointer;
             const Uint64 freq = SDL_GetPerformanceFrequency();
             Uint64 last = SDL_GetPerformanceCounter();

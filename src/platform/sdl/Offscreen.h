@@ -1,0 +1,41 @@
+#pragma once
+// The 720 x 1280 canvas drawn in software into memory, without a display. The Shooter writes it
+// to PNG; benchmarks and tests draw frames into it to measure the renderer alone. No SDL types
+// here, so code outside this folder can use it.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/sdl/SdlBackend.h"
+
+namespace plat {
+class Engine;
+class Button;
+}  // namespace plat
+
+namespace plat::sdl {
+
+class OffscreenCanvas {
+public:
+    explicit OffscreenCanvas(const WindowOptions& opt);
+    ~OffscreenCanvas();
+    OffscreenCanvas(const OffscreenCanvas&) = delete;
+    OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
+
+    // False when the canvas could not be made; `error` says why.
+    bool ok() const;
+    const std::string& error() const;
+
+    // Clears to black and draws the shown tree; `held` is drawn with its down face.
+    void draw(Engine& engine, const Button* held = nullptr);
+    // The last frame as a PNG; false with `err` set on failure.
+    bool save(const std::string& file, std::string& err);
+    // A pixel of the last frame, 0xAARRGGBB; (0, 0) is the top-left corner.
+    uint32_t pixel(int x, int y) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace plat::sdl
