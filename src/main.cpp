@@ -181,7 +181,10 @@ int main(int argc, char** argv) {
     sv.audio = audio.get();
     sv.host = &host;
     sv.today = opt.date.empty() ? plat::todayLocal() : *plat::parseDate(opt.date);
-    sv.quit = [&engine] { engine.requestQuit(); };
+    sv.quit = [&engine] {
+        engine.services.log("quit");
+        engine.requestQuit();
+    };
     sv.uiSoundEnabled = [] { return Quen::App::is_sound() == 1; };
     if (std::string notice = prefs->takeNotice(); !notice.empty()) Quen::App::startupNotices.push_back(notice);
 
@@ -199,6 +202,7 @@ int main(int argc, char** argv) {
     hooks.prefs = prefs.get();
     hooks.host = host.scripted();
     hooks.sceneRoot = scene;
+    hooks.quitRequested = [&engine] { return engine.quitRequested(); };
     hooks.prefDefault = [](const std::string& key) -> std::optional<std::string> {
         if (auto d = Quen::App::defaultOf(key)) return std::to_string(*d);
         return std::nullopt;

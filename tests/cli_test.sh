@@ -57,4 +57,17 @@ run "$work/s2" '\nexpect pref total_money 11\n'
 check "failed expectation is 1" test "$rc" -eq 1
 check "failure names line 2" grep -qF 'script line 2: expected pref total_money = 11; found 10' <<<"$err"
 
+# Consent: accepting stores it and starts the ads SDK; the next start shows no consent and starts the
+# SDK at once; refusing quits before anything after it runs.
+run "$work/consent" 'expect UI_Logo shown\nexpect UI_Cover shown\npress UI_Logo.btnPress 1\nexpect UI_Logo hidden\nexpect pref has_agree 1\n'
+check "accept: consent stored" test "$rc" -eq 0
+check "accept: SDK started" grep -qF 'host: initGameSDK' <<<"$err"
+run "$work/consent" 'expect UI_Logo hidden\nexpect UI_Cover shown\n'
+check "restart: no consent" test "$rc" -eq 0
+check "restart: SDK started at once" grep -qF 'host: initGameSDK' <<<"$err"
+run "$work/refuse" 'press UI_Logo.btnPress 0\nexpect pref has_agree 1\n'
+check "refuse: quits, nothing after it runs" test "$rc" -eq 0
+check "refuse: the game quit" grep -qF '[quen] quit' <<<"$err"
+check "refuse: no SDK" bash -c "! grep -qF 'host: initGameSDK' <<<\"\$1\"" _ "$err"
+
 exit $((fails > 0))

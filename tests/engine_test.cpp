@@ -209,3 +209,16 @@ TEST_F(EngineTest, WorkPostedFromTheHostRunsAtTheNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NumberFormat, WritesWholeValuesPlainAndKeepsSevenSignificantDigits) {
+    struct Case { float v; const char* text; };
+    const Case cases[] = {
+        {120.0f, "120"}, {12.5f, "12.5"}, {0.1f, "0.1"}, {26.319998f, "26.32"}, {-2.3f, "-2.3"},
+        {0.0f, "0"}, {-0.0f, "0"}, {123456789.0f, "123456792"}, {1.5e-3f, "0.0015"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plat::formatFloat(c.v), c.text) << c.v;
+}
+
+}  // namespace

@@ -279,7 +279,7 @@ int ScriptRunner::step() {
         }
         if (pc_ >= script_.size()) { finished_ = true; break; }
         const auto& c = script_[pc_++];
-        if (!run(c)) finished_ = true;
+        if (!run(c) || (hooks_.quitRequested && hooks_.quitRequested())) finished_ = true;
     }
     return 0;
 }

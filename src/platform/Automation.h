@@ -43,6 +43,8 @@ public:
         // The default the game reads for a key that was never written (for expect/print pref).
         std::function<std::optional<std::string>(const std::string& key)> prefDefault;
         Node* sceneRoot = nullptr;
+        // True once the game asked to quit: the run ends after the command that made it quit.
+        std::function<bool()> quitRequested;
     };
 
     ScriptRunner(std::vector<ScriptCommand> script, Hooks hooks, std::ostream& out);

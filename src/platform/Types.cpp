@@ -35,17 +35,14 @@ std::string formatColor(Color c) {
 std::string formatFloat(float v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-    // Shortest of up to 7 significant digits that reads back as the same float.
+    // Seven significant digits, the precision a 32-bit float carries: 26.319998f reads "26.32".
     char buf[64];
-    for (int prec = 1; prec <= 9; ++prec) {
-        std::snprintf(buf, sizeof buf, "%.*g", prec, static_cast<double>(v));
-        if (std::strtof(buf, nullptr) == v || prec == 9) break;
-    }
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
     std::string s = buf;
     // Plain digits instead of an exponent for large whole values.
-    if (s.find('e') != std::string::npos && std::fabs(v) < 1e15f) {
+    if (s.find('e') != std::string::npos && std::fabs(v) < 1e15f && std::floor(v) == v) {
         std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(v));
-        if (std::strtof(buf, nullptr) == v) s = buf;
+        s = buf;
     }
     if (s == "-0") s = "0";
     return s;

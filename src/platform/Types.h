@@ -28,8 +28,8 @@ std::optional<Color> parseColor(const std::string& text);
 std::string formatColor(Color c);  // "#RRGGBBAA"
 
 // The platform's general number format for a 32-bit float: whole values without decimals, others
-// with their significant digits (at most 7), no exponent for the game's ranges. 120 -> "120",
-// 12.5 -> "12.5", 0.1f -> "0.1".
+// with their significant digits (at most 7), no exponent for large whole values. 120 -> "120",
+// 12.5 -> "12.5", 0.1f -> "0.1", 26.319998f -> "26.32".
 std::string formatFloat(float v);
 
 }  // namespace plat
