@@ -20,6 +20,7 @@
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/Sound.h"
+#include "platform/headless/RecordingAudio.h"
 #include "platform/Template.h"
 #include "platform/sdl/SdlBackend.h"
 

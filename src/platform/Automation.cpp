@@ -7,6 +7,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Host.h"
+#include "platform/headless/ScriptedHost.h"
 #include "platform/Node.h"
 #include "platform/PrefStore.h"
 #include "platform/Resources.h"

@@ -10,6 +10,7 @@
 
 #include "platform/Component.h"
 #include "platform/Host.h"
+#include "platform/headless/ScriptedHost.h"
 
 namespace plat {
 

@@ -19,6 +19,7 @@
 #include "platform/Engine.h"
 #include "platform/Resources.h"
 #include "platform/Sound.h"
+#include "platform/headless/RecordingAudio.h"
 #include "platform/Widgets.h"
 #include "platform/sdl/RenderStats.h"
 #include "platform/sdl/SdlBackend.h"

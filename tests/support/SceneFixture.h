@@ -27,11 +27,13 @@
 #include "UI/UI_Video.h"
 #include "platform/Engine.h"
 #include "platform/Host.h"
+#include "platform/headless/ScriptedHost.h"
 #include "platform/Node.h"
 #include "platform/PrefStore.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/Sound.h"
+#include "platform/headless/RecordingAudio.h"
 #include "platform/Template.h"
 #include "platform/Widgets.h"
 

@@ -11,6 +11,7 @@
 
 #include "platform/Resources.h"
 #include "platform/Sound.h"
+#include "platform/headless/RecordingAudio.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlCommon.h"
 
