@@ -183,7 +183,7 @@ TEST_F(FlyingStone, CreditsExactlyOneStoneOnArrivalNotAtLaunch) {
     EXPECT_EQ(Quen::App::total_haoshi(), before + 1);
     EXPECT_EQ(pref("total_haoshi"), before + 1);
     EXPECT_EQ(app().ui_main->txt_total_haoshi->text(), std::to_string(before + 1)) << "the counter is redrawn";
-    EXPECT_TRUE(stone->destroyed());
+    EXPECT_EQ(layer()->findChild("img_haoshi"), nullptr) << "the stone is gone (and freed) once it arrived";
     wait(1.0f);
     EXPECT_EQ(Quen::App::total_haoshi(), before + 1);
     EXPECT_EQ(layer()->findChild("img_haoshi"), nullptr);
