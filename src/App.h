@@ -168,6 +168,9 @@ public:
 // Rounds to one decimal, a half going away from zero, through double precision.
 float roundOneDecimal(float v);
 
+// The game's one source of chance: the services' generator, so that a seed replays a run.
+plat::Random& gameRandom();
+
 // Seed for a fresh shuffle generator, drawn from the game's random source so seeded runs replay.
 uint32_t freshShuffleSeed();
 

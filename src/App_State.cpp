@@ -13,16 +13,12 @@
 
 namespace Quen {
 
-namespace {
-
-plat::Random& randomSource() {
+plat::Random& gameRandom() {
     // Only a test that sets no services reaches the fallback; the program always sets one.
     static plat::Random fallback(1);
     plat::Random* r = plat::services().random;
     return r ? *r : fallback;
 }
-
-}  // namespace
 
 int App::getInt(const std::string& key, int def) {
     const plat::PrefStore* prefs = plat::services().prefs;
@@ -79,9 +75,7 @@ std::string App::getStr_num(int64_t t_num) {
     return shortForm(t_num, 100000000, "亿");
 }
 
-int App::getQualityColor(int index, int t_quality) const {
-    return cellInt(table(&CsvManager::equip_quality_data), index + 4, t_quality);
-}
+int App::getQualityColor(int index, int t_quality) const { return qualityColorPart(t_quality, index); }
 
 int App::getRandomQuality() const {
     // Quality i gets a share n_i = trunc(100 * p_i) of the furnace column's chances (in single
@@ -96,7 +90,7 @@ int App::getRandomQuality() const {
         total += shares[i];
     }
     if (total <= 0) return 0;  // the start-up check gives every furnace level a positive chance
-    int r = randomSource().range(0, total);
+    int r = gameRandom().range(0, total);
     for (int i = 0; i < 9; ++i) {
         if (r < shares[i]) return i;
         r -= shares[i];
@@ -104,7 +98,7 @@ int App::getRandomQuality() const {
     return 8;
 }
 
-uint32_t freshShuffleSeed() { return randomSource().freshSeed(); }
+uint32_t freshShuffleSeed() { return gameRandom().freshSeed(); }
 
 float roundOneDecimal(float v) {
     return static_cast<float>(std::round(static_cast<double>(v) * 10.0) / 10.0);

@@ -22,23 +22,11 @@
 
 namespace {
 
-using quen_test::SceneFixture;
+using quen_test::MainScreenFixture;
 using Quen::EquipData;
 
-// The main screen as a player reaches it: consent (first start only), the cover's start, the fade.
-class Forging : public SceneFixture {
+class Forging : public MainScreenFixture {
 protected:
-    void SetUp() override {
-        SceneFixture::SetUp();
-        enter();
-    }
-    void enter() {
-        if (shown(app().ui_logo)) press("UI_Logo.btnPress", 1);
-        press("UI_Cover.btnStart");
-        wait(1.2f);
-        ASSERT_TRUE(shown(app().ui_main));
-    }
-
     Quen::UI_Main& main() { return *app().ui_main; }
     Quen::UI_Get& get() { return *app().ui_get; }
     std::vector<EquipData>& worn() { return app().equipManager->equip_list; }
@@ -52,7 +40,7 @@ protected:
         e.buff_index = buff;
         return e;
     }
-    int typeCount() { return int(Quen::table(&Quen::CsvManager::equip_value_data).front().size()) - 1; }
+    int typeCount() { return Quen::rows(Quen::table(&Quen::CsvManager::equip_value_data)) - 1; }
     // One worn piece of every type, saved and drawn, so that every forge offers a swap.
     void wearOneOfEach() {
         worn().clear();
@@ -414,7 +402,7 @@ TEST_F(Forging, TheNewPieceEffectPlaysOnceEvenAcrossARestart) {
     EXPECT_FALSE(shown(slot->par_get));
 
     restart();
-    enter();
+    enterMainScreen();
     slot = &slotOfType(type);
     EXPECT_FALSE(shown(slot->par_get)) << "a piece that has arrived does not arrive again";
 
@@ -426,12 +414,12 @@ TEST_F(Forging, TheNewPieceEffectPlaysOnceEvenAcrossARestart) {
     text.replace(at, 14, "\"is_new_get\":1");
     prefs->setString("EquipManager", text);
     restart();
-    enter();
+    enterMainScreen();
     slot = &slotOfType(type);
     EXPECT_TRUE(shown(slot->par_get));
     EXPECT_NE(prefs->getString("EquipManager", "").find("\"is_new_get\":0"), std::string::npos);
     restart();
-    enter();
+    enterMainScreen();
     EXPECT_FALSE(shown(slotOfType(type).par_get));
 }
 

@@ -14,18 +14,10 @@
 
 namespace {
 
-using quen_test::SceneFixture;
+using quen_test::MainScreenFixture;
 
-class furnace : public SceneFixture {
+class furnace : public MainScreenFixture {
 protected:
-    void SetUp() override {
-        SceneFixture::SetUp();
-        press("UI_Logo.btnPress", 1);
-        press("UI_Cover.btnStart");
-        wait(1.5f);
-        ASSERT_TRUE(shown(app().ui_main));
-    }
-
     // Stores a furnace level and cash, then opens the screen from the bottom menu.
     void open(int level, int money) {
         Quen::App::luzi_level(level);

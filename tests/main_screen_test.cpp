@@ -21,21 +21,10 @@
 
 namespace {
 
-using quen_test::SceneFixture;
+using quen_test::MainScreenFixture;
 
-class MainScreen : public SceneFixture {
+class MainScreen : public MainScreenFixture {
 protected:
-    void SetUp() override {
-        SceneFixture::SetUp();
-        enter();
-    }
-    // As a player reaches it: consent (first start only), the cover's start, the fade.
-    void enter() {
-        if (shown(app().ui_logo)) press("UI_Logo.btnPress", 1);
-        press("UI_Cover.btnStart");
-        wait(1.2f);
-        ASSERT_TRUE(shown(app().ui_main));
-    }
     Quen::UI_Main& main() { return *app().ui_main; }
     // The level as the store has it, then the screen drawn again as the cover would show it.
     void setLevel(int overall) {
@@ -43,7 +32,7 @@ protected:
         Quen::App::total_level(overall % 10);
         main().show();
     }
-    int tierRows() { return int(Quen::table(&Quen::CsvManager::level_name_data).front().size()); }
+    int tierRows() { return Quen::rows(Quen::table(&Quen::CsvManager::level_name_data)); }
     std::string tierTitle(int tier) { return Quen::cellText(Quen::table(&Quen::CsvManager::level_name_data), 0, tier); }
     std::string prompt() { return app().ui_ts->txt_info->text(); }
 };

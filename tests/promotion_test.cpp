@@ -15,18 +15,10 @@
 
 namespace {
 
-using quen_test::SceneFixture;
+using quen_test::MainScreenFixture;
 
-class promotion : public SceneFixture {
+class promotion : public MainScreenFixture {
 protected:
-    void SetUp() override {
-        SceneFixture::SetUp();
-        press("UI_Logo.btnPress", 1);
-        press("UI_Cover.btnStart");
-        wait(1.5f);
-        ASSERT_TRUE(shown(app().ui_main));
-    }
-
     // The character at the last level of tier `tier` with `money` cash, as the main screen shows it.
     void atTopOfTier(int tier, int money) {
         Quen::App::break_level(tier);
@@ -44,7 +36,7 @@ protected:
 
     Quen::UI_Break& screen() { return *app().ui_break; }
     static const Quen::Grid& tiers() { return Quen::table(&Quen::CsvManager::level_name_data); }
-    static int tierCount() { return int(tiers().front().size()); }
+    static int tierCount() { return Quen::rows(tiers()); }
     static std::string tierName(int b) { return Quen::cellText(tiers(), 0, b); }
     static std::string tierLevels(int b) { return Quen::cellText(tiers(), 1, b); }
     static int price(int b) { return Quen::cellInt(tiers(), 2, b); }

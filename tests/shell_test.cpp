@@ -204,16 +204,7 @@ TEST_F(Transition, SwallowsTapsWhileShown) {
 // ---------------------------------------------------------------- prompt and reward box
 
 // Over the main screen, where the game opens them.
-class Boxes : public SceneFixture {
-protected:
-    void SetUp() override {
-        SceneFixture::SetUp();
-        press("UI_Logo.btnPress", 1);
-        press("UI_Cover.btnStart");
-        wait(1.2f);
-        ASSERT_TRUE(shown(app().ui_main));
-    }
-};
+class Boxes : public quen_test::MainScreenFixture {};
 
 TEST_F(Boxes, ASecondPromptReplacesTheTextAndOneCloseHidesIt) {
     app().ui_ts->show("升级成功");

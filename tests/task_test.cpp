@@ -13,17 +13,10 @@
 
 namespace {
 
-using quen_test::SceneFixture;
+using quen_test::MainScreenFixture;
 
-class Tasks : public SceneFixture {
+class Tasks : public MainScreenFixture {
 protected:
-    void SetUp() override {
-        SceneFixture::SetUp();
-        if (shown(app().ui_logo)) press("UI_Logo.btnPress", 1);
-        press("UI_Cover.btnStart");
-        wait(1.2f);
-        ASSERT_TRUE(shown(app().ui_main));
-    }
     Quen::UI_Main& main() { return *app().ui_main; }
     const Quen::Grid& tasks() { return Quen::table(&Quen::CsvManager::task_data); }
     int target(int task, int level) { return Quen::cellInt(tasks(), 1, task) + Quen::cellInt(tasks(), 2, task) * level; }
@@ -160,8 +153,7 @@ TEST_F(Tasks, EveryRewardKindComesOut) {
 TEST_F(Tasks, TheChainSurvivesARestart) {
     setTask(1, 2, 1);
     restart();
-    press("UI_Cover.btnStart");
-    wait(1.2f);
+    enterMainScreen();
     EXPECT_EQ(main().txt_task_info->text(), line(1, 1, 2, kRed));
 }
 

@@ -15,16 +15,13 @@
 
 namespace {
 
-using quen_test::SceneFixture;
+using quen_test::MainScreenFixture;
 
-class value_screen : public SceneFixture {
+class value_screen : public MainScreenFixture {
 protected:
     void SetUp() override {
-        SceneFixture::SetUp();
-        press("UI_Logo.btnPress", 1);
-        press("UI_Cover.btnStart");
-        wait(1.5f);
-        ASSERT_TRUE(shown(app().ui_main));
+        MainScreenFixture::SetUp();
+        if (HasFatalFailure()) return;
         // A character with nothing: no pieces, no interns, no partners open.
         app().equipManager->init();
         app().yaoManager->init();

@@ -1,6 +1,5 @@
 #include "Img/ImgEquipKuang.h"
 
-#include "App.h"
 #include "Img/ImgInfoValue.h"
 #include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"
@@ -8,11 +7,6 @@
 namespace Quen {
 
 QUEN_REGISTER(ImgEquipKuang);
-
-namespace {
-// A colour part from the quality table, 0 to 255.
-uint8_t colourPart(int v) { return uint8_t(((v % 256) + 256) % 256); }
-}  // namespace
 
 void ImgEquipKuang::reflect(plat::Reflector& r) {
     using plat::ref;
@@ -31,8 +25,7 @@ void ImgEquipKuang::init(const EquipData& t_data, const EquipData* currentData) 
     txt_equip_lv->setText(std::to_string(t_data.equip_lv) + "级");
     txt_equip_lv->node()->show();
     txt_equip_name->setText("【" + t_data.quality_name() + "】" + t_data.equip_name());
-    txt_equip_name->setColor({colourPart(t_data.getNameColor(0)), colourPart(t_data.getNameColor(1)),
-                              colourPart(t_data.getNameColor(2)), 255});
+    txt_equip_name->setColor(qualityColor(t_data.equip_quality));
     txt_equip_type->setText(t_data.type_name());
 
     for (ImgInfoValue* line : img_info_value) line->node()->hide();
@@ -58,10 +51,7 @@ void ImgEquipKuang::initHun(int hun_index) {
     const Grid& rings = table(&CsvManager::hun_data);
     txt_equip_name->setText(cellText(rings, 0, hun_index));
     // The table counts contract qualities from 1.
-    const int quality = cellInt(rings, 6, hun_index) - 1;
-    const App* app = App::Instance();
-    txt_equip_name->setColor({colourPart(app->getQualityColor(0, quality)), colourPart(app->getQualityColor(1, quality)),
-                              colourPart(app->getQualityColor(2, quality)), 255});
+    txt_equip_name->setColor(qualityColor(cellInt(rings, 6, hun_index) - 1));
     txt_equip_type->setText("合同");
 
     for (ImgInfoValue* line : img_info_value) line->node()->hide();

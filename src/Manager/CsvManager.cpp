@@ -68,6 +68,8 @@ const std::string& cellText(const Grid& g, int col, int row) {
     return column[size_t(row)];
 }
 
+int rows(const Grid& g) { return g.empty() ? 0 : int(g.front().size()); }
+
 int cellInt(const Grid& g, int col, int row) {
     int v = 0;
     return parseInt32(cellText(g, col, row), v) ? v : 0;

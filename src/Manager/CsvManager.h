@@ -29,6 +29,10 @@ int cellInt(const Grid& g, int col, int row);
 float cellDec(const Grid& g, int col, int row);
 const std::string& cellText(const Grid& g, int col, int row);
 
+// The number of rows of a grid (those of its first column, as every column has as many); 0 for a
+// grid without columns.
+int rows(const Grid& g);
+
 // Strict parses used by the cell readers and the start-up check.
 bool parseInt32(const std::string& s, int& out);
 bool parseDec32(const std::string& s, float& out);

@@ -91,8 +91,15 @@ std::string EquipData::getEquipValueName(int index) const {
     return cellText(table(&CsvManager::equip_value_data), index + 1, 0);
 }
 
-int EquipData::getNameColor(int index) const {
-    return cellInt(table(&CsvManager::equip_quality_data), index + 4, equip_quality);
+int EquipData::getNameColor(int index) const { return qualityColorPart(equip_quality, index); }
+
+int qualityColorPart(int quality, int part) {
+    return cellInt(table(&CsvManager::equip_quality_data), part + 4, quality);
+}
+
+plat::Color qualityColor(int quality) {
+    return {uint8_t(qualityColorPart(quality, 0)), uint8_t(qualityColorPart(quality, 1)),
+            uint8_t(qualityColorPart(quality, 2)), 255};
 }
 
 std::string EquipManager::toJson() const {

@@ -120,6 +120,13 @@ struct EquipData {
     bool operator==(const EquipData&) const = default;
 };
 
+// Red, green, blue (part 0, 1, 2) of the name colour of quality `quality` (0 to 8), as the quality
+// table writes it.
+int qualityColorPart(int quality, int part);
+// The name colour of quality `quality`, opaque: items, contracts and the furnace odds all draw a
+// quality's name in it.
+plat::Color qualityColor(int quality);
+
 class EquipManager {
 public:
     // Worn items, at most one per type, in the order their slots were first filled.

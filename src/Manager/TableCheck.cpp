@@ -35,7 +35,7 @@ public:
     Table(std::string file, const Grid& g) : file_(std::move(file)), g_(g) {}
 
     int cols() const { return int(g_.size()); }
-    int rows() const { return g_.empty() ? 0 : int(g_.front().size()); }
+    int rows() const { return Quen::rows(g_); }
 
     void rowsExactly(int n, const char* what) const {
         if (rows() == n) return;
@@ -217,8 +217,7 @@ void checkTableFormat(const std::string& file, const std::string& text) {
         }
     }
     if (line == 1) fail(file, 2, 0, "expected two heading lines, found one line");
-    const bool endsWithBreak = text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
-    if (endsWithBreak)
+    if (text.ends_with("\r\n"))
         fail(file, line, 0,
              "expected the file to end with its last data line, found a line break after line " +
                  std::to_string(line - 1) + " (an empty last line)");

@@ -15,7 +15,7 @@ QUEN_REGISTER(UI_Break);
 namespace {
 
 const Grid& tiers() { return table(&CsvManager::level_name_data); }
-int tierRows() { return tiers().empty() ? 0 : int(tiers().front().size()); }
+int tierRows() { return rows(tiers()); }
 
 }  // namespace
 
@@ -59,13 +59,7 @@ void UI_Break::show() {
 
 void UI_Break::btnBreak() {
     if (!hasNextTier()) return;
-    const int price = cellInt(tiers(), 2, App::break_level());
-    if (App::total_money() < price) {
-        App::Instance()->ui_main->btnAdd(1);
-        return;
-    }
-    App::total_money(App::total_money() - price);
-    breakSuccess();
+    if (App::Instance()->ui_main->spendCash(cellInt(tiers(), 2, App::break_level()))) breakSuccess();
 }
 
 void UI_Break::btnVideo() {

@@ -15,14 +15,8 @@ QUEN_REGISTER(UI_Get);
 
 namespace {
 
-plat::Random& randomSource() {
-    static plat::Random fallback(1);
-    plat::Random* r = plat::services().random;
-    return r ? *r : fallback;
-}
-
 // Whole number from lo to hi, both included.
-int uniform(int lo, int hi) { return randomSource().range(lo, hi + 1); }
+int uniform(int lo, int hi) { return gameRandom().range(lo, hi + 1); }
 
 }  // namespace
 
@@ -46,8 +40,7 @@ void UI_Get::show() {
     App* app = App::Instance();
     EquipData piece;
     const Grid& types = table(&CsvManager::equip_value_data);
-    const int rows = types.empty() ? 0 : int(types.front().size());
-    piece.equip_type = uniform(0, rows - 2);
+    piece.equip_type = uniform(0, rows(types) - 2);
     piece.equip_index = uniform(0, 1);
     // The character's shown level or up to two below it, never below 1.
     const int level = app->getTotalLv();

@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "Manager/CsvManager.h"
+#include "Manager/EquipManager.h"
 #include "UI/UI_Main.h"
 #include "UI/UI_TS.h"
 #include "UI/UI_Video.h"
@@ -64,8 +65,7 @@ void UI_Luzi::dealLuzi() {
         const int q = int(k);
         if (plat::Label* name = labelAt(levelObj[k], "txt_name")) {
             name->setText(cellText(quality, 0, q));
-            name->setColor(plat::Color{uint8_t(cellInt(quality, 4, q)), uint8_t(cellInt(quality, 5, q)),
-                                       uint8_t(cellInt(quality, 6, q)), 255});
+            name->setColor(qualityColor(q));
         }
         if (plat::Label* now = labelAt(levelObj[k], "img_k0/txt_value")) now->setText(odds(level + 1, q));
         if (plat::Label* next = labelAt(levelObj[k], "img_k1/txt_value"))
@@ -80,13 +80,7 @@ void UI_Luzi::dealLuzi() {
 
 void UI_Luzi::btnUp() {
     if (atTop()) return;
-    const int price = cellInt(luzi(), App::luzi_level() + 1, 0);
-    if (App::total_money() < price) {
-        App::Instance()->ui_main->btnAdd(1);
-        return;
-    }
-    App::total_money(App::total_money() - price);
-    UpSuccess();
+    if (App::Instance()->ui_main->spendCash(cellInt(luzi(), App::luzi_level() + 1, 0))) UpSuccess();
 }
 
 void UI_Luzi::btnVideo() {

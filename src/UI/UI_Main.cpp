@@ -24,22 +24,6 @@ namespace Quen {
 
 QUEN_REGISTER(UI_Main);
 
-namespace {
-
-plat::Random& randomSource() {
-    static plat::Random fallback(1);
-    plat::Random* r = plat::services().random;
-    return r ? *r : fallback;
-}
-
-int rowCount(const Grid& g) { return g.empty() ? 0 : int(g.front().size()); }
-
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-}  // namespace
-
 void UI_Main::reflect(plat::Reflector& r) {
     using plat::ref;
     ref(r, "mainItemList", mainItemList);
@@ -109,7 +93,7 @@ void UI_Main::dealMainValue() {
         txt_main_value[size_t(i)]->setText(kAttributeNames[i] + plat::formatFloat(app->getTotalValue(i)));
 
     const Grid& tiers = table(&CsvManager::level_name_data);
-    const int tierRows = rowCount(tiers);
+    const int tierRows = rows(tiers);
     const int tier = App::break_level();
     // A save from a longer tier table may stand past the end of this one: it keeps the last title.
     const int titleRow = std::clamp(tier, 0, std::max(0, tierRows - 1));
@@ -207,6 +191,15 @@ void UI_Main::btnAdd(int index) {
     }
 }
 
+bool UI_Main::spendCash(int price) {
+    if (App::total_money() < price) {
+        btnAdd(1);
+        return false;
+    }
+    App::total_money(App::total_money() - price);
+    return true;
+}
+
 void UI_Main::dealSet() {
     const bool on = App::is_sound() == 1;
     btn_on->setShown(on);
@@ -302,7 +295,7 @@ void UI_Main::btnTask() {
     dealTask();
     // The reward is read from the row of the task that has just become current, not of the one
     // finished: collecting the fifth task pays from the first row.
-    const int kind = randomSource().range(0, 3);
+    const int kind = gameRandom().range(0, 3);
     const int amount = cellInt(table(&CsvManager::task_data), 3 + kind, next);
     App::Instance()->ui_reward->show(kind, amount);
 }
@@ -314,7 +307,7 @@ plat::Button* UI_Main::topmostCloseButton() {
     auto order = eng.drawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         auto* b = (*it)->get<plat::Button>();
-        if (b && b->pressable && endsWith(b->handlerName, ".btnClose") && !eng.isBlocked(b)) return b;
+        if (b && b->pressable && b->handlerName.ends_with(".btnClose") && !eng.isBlocked(b)) return b;
     }
     return nullptr;
 }

@@ -26,6 +26,7 @@
 #include "platform/sdl/TextLayout.h"
 #include "platform/sdl/Offscreen.h"
 #include "platform/sdl/TreeRenderer.h"
+#include "ShotSupport.h"
 
 namespace fs = std::filesystem;
 using namespace plat;
@@ -35,59 +36,7 @@ namespace {
 
 // ---------------------------------------------------------------- images
 
-struct Image {
-    int w = 0, h = 0;
-    std::vector<uint32_t> px;  // ARGB
-    uint32_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
-};
-
-Image loadPng(const std::string& file) {
-    Image img;
-    SDL_Surface* raw = IMG_Load(file.c_str());
-    if (!raw) return img;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    img.w = s->w;
-    img.h = s->h;
-    img.px.resize(size_t(s->w) * size_t(s->h));
-    for (int y = 0; y < s->h; ++y)
-        std::memcpy(&img.px[size_t(y) * size_t(s->w)], static_cast<uint8_t*>(s->pixels) + y * s->pitch,
-                    size_t(s->w) * 4);
-    SDL_FreeSurface(s);
-    return img;
-}
-
-int red(uint32_t p) { return int((p >> 16) & 0xFF); }
-int green(uint32_t p) { return int((p >> 8) & 0xFF); }
-int blue(uint32_t p) { return int(p & 0xFF); }
-
-// A rect of the canvas (y up, origin at the centre) in image pixels.
-struct Area {
-    int x0, y0, x1, y1;
-};
-Area canvasArea(float cx, float cy, float w, float h) {
-    return {int(cx - w / 2 + 360), int(640 - (cy + h / 2)), int(cx + w / 2 + 360), int(640 - (cy - h / 2))};
-}
-
-template <class Pred>
-int countIn(const Image& img, Area a, Pred pred) {
-    int n = 0;
-    for (int y = std::max(0, a.y0); y < std::min(img.h, a.y1); ++y)
-        for (int x = std::max(0, a.x0); x < std::min(img.w, a.x1); ++x)
-            if (pred(img.at(x, y))) ++n;
-    return n;
-}
-
-double lumaVariance(const Image& img) {
-    double sum = 0, sq = 0;
-    for (uint32_t p : img.px) {
-        double l = 0.3 * red(p) + 0.59 * green(p) + 0.11 * blue(p);
-        sum += l;
-        sq += l * l;
-    }
-    double n = double(img.px.size());
-    return sq / n - (sum / n) * (sum / n);
-}
+using namespace quen_shot;
 
 bool isBlack(uint32_t p) { return red(p) < 8 && green(p) < 8 && blue(p) < 8; }
 bool isInk(uint32_t p) { return !isBlack(p); }
@@ -213,9 +162,7 @@ protected:
         return l;
     }
     Image shoot(const std::string& name) {
-        std::string file = (fs::path(QUEN_SHOT_DIR) / ("renderer_" + name + ".png")).string(), err;
-        EXPECT_TRUE(shooter_->shot(engine(), file, err)) << err;
-        return loadPng(file);
+        return shootInto(*shooter_, (fs::path(QUEN_SHOT_DIR) / ("renderer_" + name + ".png")).string());
     }
 
     static std::unique_ptr<Resources> assets_;

@@ -1,15 +1,15 @@
 // The shell's screens as a player sees them, drawn offscreen from the real scene: each must draw
 // (not blank) with its texts on it. The PNGs are written to the shot folder for a look by eye.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "../support/SceneFixture.h"
+#include "ShotSupport.h"
 #include "UI/UI_Reward.h"
 #include "UI/UI_TS.h"
 #include "UI/UI_Video.h"
@@ -20,40 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<uint32_t> px;  // ARGB
-    uint32_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
-};
-
-Shot readPng(const std::string& file) {
-    Shot img;
-    SDL_Surface* raw = IMG_Load(file.c_str());
-    if (!raw) return img;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    img.w = s->w;
-    img.h = s->h;
-    img.px.resize(size_t(s->w) * size_t(s->h));
-    for (int y = 0; y < s->h; ++y)
-        std::memcpy(&img.px[size_t(y) * size_t(s->w)], static_cast<uint8_t*>(s->pixels) + y * s->pitch,
-                    size_t(s->w) * 4);
-    SDL_FreeSurface(s);
-    return img;
-}
-
-int channel(uint32_t p, int shift) { return int((p >> shift) & 0xFF); }
-
-double lumaSpread(const Shot& img) {
-    double sum = 0, sq = 0;
-    for (uint32_t p : img.px) {
-        double l = 0.3 * channel(p, 16) + 0.59 * channel(p, 8) + 0.11 * channel(p, 0);
-        sum += l;
-        sq += l * l;
-    }
-    double n = double(img.px.size());
-    return sq / n - (sum / n) * (sum / n);
-}
+using namespace quen_shot;
 
 class ShellShot : public quen_test::SceneFixture {
 protected:
@@ -81,32 +48,26 @@ protected:
     }
 
     // Draws the frame into shell_<name>.png and checks that it is a picture, not an empty canvas.
-    Shot shoot(const std::string& name) {
-        std::string file = (fs::path(QUEN_SHOT_DIR) / ("shell_" + name + ".png")).string(), err;
-        EXPECT_TRUE(shooter_->shot(plat::engine(), file, err)) << err;
-        Shot img = readPng(file);
+    Image shoot(const std::string& name) {
+        Image img = shootInto(*shooter_, (fs::path(QUEN_SHOT_DIR) / ("shell_" + name + ".png")).string());
         EXPECT_EQ(img.w, 720);
         EXPECT_EQ(img.h, 1280);
-        EXPECT_GT(lumaSpread(img), 150.0) << name << " looks blank";
+        EXPECT_GT(lumaVariance(img), 150.0) << name << " looks blank";
         return img;
     }
 
     // The label at `path` (from the scene's Canvas, or a node) is drawn: enough pixels of its own
     // colour inside its box.
-    void expectText(const Shot& img, const plat::Node* n, int minPixels = 40) {
+    void expectText(const Image& img, const plat::Node* n, int minPixels = 40) {
         ASSERT_NE(n, nullptr);
         auto* label = n->get<plat::Label>();
         ASSERT_NE(label, nullptr) << n->path();
         ASSERT_TRUE(n->shownInTree()) << n->path();
         auto r = n->worldRect();
         plat::Color c = label->color();
-        int hits = 0;
-        for (int y = std::max(0, int(640 - r.y1)); y < std::min(img.h, int(640 - r.y0)); ++y)
-            for (int x = std::max(0, int(r.x0 + 360)); x < std::min(img.w, int(r.x1 + 360)); ++x) {
-                uint32_t p = img.at(x, y);
-                int d = std::abs(channel(p, 16) - c.r) + std::abs(channel(p, 8) - c.g) + std::abs(channel(p, 0) - c.b);
-                hits += d < 60;
-            }
+        const int hits = countIn(img, canvasRect(r.x0, r.y0, r.x1, r.y1), [&](uint32_t p) {
+            return std::abs(red(p) - c.r) + std::abs(green(p) - c.g) + std::abs(blue(p) - c.b) < 60;
+        });
         EXPECT_GE(hits, minPixels) << "text '" << label->text() << "' of " << n->path() << " not drawn";
     }
     plat::Node* at(const std::string& path) { return scene->find("Canvas/" + path); }
@@ -119,7 +80,7 @@ std::unique_ptr<plat::sdl::Shooter> ShellShot::shooter_;
 
 TEST_F(ShellShot, CoverWithConsent) {
     frames(2);
-    Shot img = shoot("cover_consent");
+    Image img = shoot("cover_consent");
     expectText(img, at("UI_Logo/panel/header"));
     expectText(img, at("UI_Logo/panel/txt_info"), 400);
     expectText(img, at("UI_Logo/panel/btn_agree"));
@@ -129,7 +90,7 @@ TEST_F(ShellShot, CoverWithConsent) {
 TEST_F(ShellShot, Cover) {
     press("UI_Logo.btnPress", 1);
     frames(2);
-    Shot img = shoot("cover");
+    Image img = shoot("cover");
     expectText(img, at("UI_Cover/logo/txt_title"), 200);
     expectText(img, at("UI_Cover/btn_start"));
     expectText(img, at("UI_Cover/txt_version"), 20);
@@ -139,7 +100,7 @@ TEST_F(ShellShot, VideoDialog) {
     inGame();
     app().ui_video->show("观看完整视频，获得100现金？", [] {});
     frames(2);
-    Shot img = shoot("video");
+    Image img = shoot("video");
     expectText(img, app().ui_video->txt_info->node(), 200);
     expectText(img, at("UI_Video/panel/btn_video"));
     expectText(img, at("UI_Video/panel/header"));
@@ -149,7 +110,7 @@ TEST_F(ShellShot, Prompt) {
     inGame();
     app().ui_ts->show("能力石不足\n【工作】有几率获得");
     frames(2);
-    Shot img = shoot("prompt");
+    Image img = shoot("prompt");
     expectText(img, app().ui_ts->txt_info->node(), 200);
     expectText(img, at("UI_TS/panel/btn_ok"));
 }
@@ -158,7 +119,7 @@ TEST_F(ShellShot, Reward) {
     inGame();
     app().ui_reward->show(1, 50);
     frames(2);
-    Shot img = shoot("reward");
+    Image img = shoot("reward");
     expectText(img, app().ui_reward->txt_reward->node(), 80);
     expectText(img, at("UI_Reward/panel/header"));
     expectText(img, at("UI_Reward/panel/btn_get"));
@@ -169,7 +130,7 @@ TEST_F(ShellShot, WaitingForTheHost) {
     app().ui_video->show("观看完整视频，获得100体力？", [] {});
     press("UI_Video.btnVideo");
     frames(10);
-    Shot img = shoot("hud");
+    Image img = shoot("hud");
     expectText(img, at("Hud/box/txt_wait"));
 }
 
@@ -179,7 +140,7 @@ TEST_F(ShellShot, DesktopHostVideo) {
     app().ui_video->show("观看完整视频，获得100现金？", [] {});
     press("UI_Video.btnVideo");
     wait(1.5f);
-    Shot img = shoot("host_video");
+    Image img = shoot("host_video");
     ASSERT_NE(host.overlay(), nullptr);
     expectText(img, host.overlay()->find("txt_title"), 200);
     expectText(img, host.overlay()->find("pill/txt_time"));
@@ -191,7 +152,7 @@ TEST_F(ShellShot, DesktopHostInterstitial) {
     plat::DesktopHost& host = interactiveHost();
     host.ShowInterstitialAD();
     frames(2);
-    Shot img = shoot("host_interstitial");
+    Image img = shoot("host_interstitial");
     ASSERT_NE(host.overlay(), nullptr);
     expectText(img, host.overlay()->find("panel/header"));
     expectText(img, host.overlay()->find("panel/txt_ad"), 200);

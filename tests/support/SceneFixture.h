@@ -103,6 +103,17 @@ protected:
     // Frames of 1/60 s for `seconds` of unscaled time.
     void wait(float seconds) { frames(int(std::lround(seconds * 60.0f))); }
 
+    // The main screen as a player reaches it: the consent accepted where it is shown (a first start),
+    // the cover's start, and the transition run to its end. Fails the test when the main screen is
+    // not up then.
+    void enterMainScreen() {
+        if (shown(app().ui_logo)) press("UI_Logo.btnPress", 1);
+        press("UI_Cover.btnStart");
+        wait(1.2f);
+        ASSERT_TRUE(shown(app().ui_main));
+        ASSERT_FALSE(shown(app().ui_change)) << "the transition is over";
+    }
+
     // ---- the game
     Quen::App& app() {
         Quen::App* a = Quen::App::Instance();
@@ -149,6 +160,15 @@ protected:
     plat::Node* scene = nullptr;
     int quits = 0;
     std::vector<std::string> logLines;
+};
+
+// The game entered as far as the main screen, for tests of what a player does there.
+class MainScreenFixture : public SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        enterMainScreen();
+    }
 };
 
 }  // namespace quen_test
