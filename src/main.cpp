@@ -35,12 +35,13 @@ namespace {
 const char* kUsage =
     "usage: quen [--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--date YYYY-MM-DD] [--debug]\n"
     "            [--ads interactive|success|skip|fail|manual] [--font FILE] [--script FILE]\n"
-    "            [--fullscreen|--windowed]\n";
+    "            [--fullscreen|--windowed] [--exit-after-first-frame]\n";
 
 struct Options {
     bool headless = false;
     bool debug = false;
     bool fullscreen = false;
+    bool exitAfterFirstFrame = false;  // start-up measurement: present the first frame, then quit
     std::string dataDir, assets, date, font, script;
     std::optional<uint64_t> seed;
     std::optional<plat::AdsMode> ads;
@@ -64,6 +65,7 @@ std::optional<int> parseArgs(int argc, char** argv, Options& o) {
         else if (a == "--debug") o.debug = true;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--windowed") o.fullscreen = false;
+        else if (a == "--exit-after-first-frame") o.exitAfterFirstFrame = true;
         else if (a == "--help" || a == "-h") { std::cout << kUsage; return 0; }
         else if (a == "--data-dir") { if (!value(o.dataDir)) return usageError("--data-dir needs a folder"); }
         else if (a == "--assets") { if (!value(o.assets)) return usageError("--assets needs a folder"); }
@@ -150,6 +152,7 @@ int main(int argc, char** argv) {
         }
     }
     bool window = !opt.headless;
+    if (opt.exitAfterFirstFrame && !window) return usageError("--exit-after-first-frame needs a window");
     fs::path assets = opt.assets.empty() ? findAssets(argv[0]) : fs::path(opt.assets);
     if (!fs::is_directory(assets)) return usageError("no asset folder '" + assets.string() + "'");
     fs::path dataDir = opt.dataDir.empty() ? defaultDataDir() : fs::path(opt.dataDir);
@@ -212,6 +215,7 @@ int main(int argc, char** argv) {
     plat::sdl::WindowOptions wopt;
     wopt.fontFile = opt.font;
     wopt.fullscreen = opt.fullscreen;
+    if (opt.exitAfterFirstFrame) wopt.maxFrames = 1;
     hooks.shot = [&](const std::string& file, std::string& err) {
         if (!shooter) shooter = std::make_unique<plat::sdl::Shooter>(wopt);
         return shooter->shot(engine, file, err);

@@ -84,6 +84,12 @@ bool OffscreenCanvas::save(const std::string& file, std::string& err) {
     return true;
 }
 
+SDL_Renderer* OffscreenCanvas::renderer() const { return impl_->renderer.get(); }
+
+void OffscreenCanvas::recordCopies(std::vector<TextureCopy>* out) {
+    if (impl_->tree) impl_->tree->recordCopies(out);
+}
+
 uint32_t OffscreenCanvas::pixel(int x, int y) const {
     SDL_Surface* s = impl_->surface.get();
     if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;

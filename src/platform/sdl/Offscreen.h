@@ -1,12 +1,15 @@
 #pragma once
 // The 720 x 1280 canvas drawn in software into memory, without a display. The Shooter writes it
-// to PNG; benchmarks and tests draw frames into it to measure the renderer alone. No SDL types
-// here, so code outside this folder can use it.
+// to PNG; benchmarks and tests draw frames into it to measure the renderer alone. No SDL header
+// here (the renderer is only named), so code outside this folder can use it.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/SdlBackend.h"
+
+struct SDL_Renderer;
 
 namespace plat {
 class Engine;
@@ -14,6 +17,8 @@ class Button;
 }  // namespace plat
 
 namespace plat::sdl {
+
+struct TextureCopy;
 
 class OffscreenCanvas {
 public:
@@ -32,6 +37,12 @@ public:
     bool save(const std::string& file, std::string& err);
     // A pixel of the last frame, 0xAARRGGBB; (0, 0) is the top-left corner.
     uint32_t pixel(int x, int y) const;
+
+    // Debugging, for benchmarks that replay a frame with bare SDL calls (DrawLog.h): the software
+    // renderer behind the canvas (null when it could not be made), and a list that each following
+    // draw() fills with its texture copies (null: stops).
+    SDL_Renderer* renderer() const;
+    void recordCopies(std::vector<TextureCopy>* out);
 
 private:
     struct Impl;

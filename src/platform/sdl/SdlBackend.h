@@ -18,6 +18,9 @@ struct WindowOptions {
     std::string fontFile;   // empty: "Noto Sans CJK SC" found through fontconfig
     int fontIndex = -1;     // face index inside a .ttc; -1: the one fontconfig reports
     int width = 450, height = 800;
+    // Stops the run after this many frames have been presented (0: runs until quit). A start-up
+    // measurement runs one frame and leaves.
+    int maxFrames = 0;
 };
 
 // Initialises SDL video, opens a resizable high-DPI window showing the 720 x 1280 canvas letterboxed

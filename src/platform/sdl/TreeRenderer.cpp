@@ -172,6 +172,7 @@ void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
     stats.nodesDrawnThisFrame = 0;
     ++stats.framesDrawn;
     ++frame_;
+    if (copies_) copies_->clear();
     pixelScale_ = pixelScale > 0 ? pixelScale : 1;
     if (engine.services.resources != resources_) {
         // Another asset folder: every cached picture may mean another file now.
@@ -220,6 +221,27 @@ void TreeRenderer::drawNode(Node* n, float opacity, const Button* held) {
         }
     }
     if (down && !pictureDrawn) drawPicture(n, button->downFace, Color{}, 1.0f, opacity, button);
+}
+
+void TreeRenderer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+                        const SDL_FPoint* centre, SDL_RendererFlip flip) {
+    if (angle == 0 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, tex, src, &dst);
+    else SDL_RenderCopyExF(renderer_, tex, src, &dst, angle, centre, flip);
+    if (!copies_) return;
+    TextureCopy c;
+    c.texture = tex;
+    if (src) c.src = *src;
+    c.dst = dst;
+    c.angle = angle;
+    if (centre) {
+        c.centre = *centre;
+        c.hasCentre = true;
+    }
+    c.flip = flip;
+    SDL_GetTextureBlendMode(tex, &c.blend);
+    SDL_GetTextureColorMod(tex, &c.mod.r, &c.mod.g, &c.mod.b);
+    SDL_GetTextureAlphaMod(tex, &c.mod.a);
+    copies_->push_back(c);
 }
 
 // ---- pictures
@@ -355,12 +377,12 @@ void TreeRenderer::drawPicture(Node* n, const PictureAsset& asset, Color color, 
     float angle = -totalRotation(n);
     int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | (s.flipY ? SDL_FLIP_VERTICAL : 0);
     if (angle == 0 && flip == 0) {
-        SDL_RenderCopyF(renderer_, t->tex.get(), &src, &dst);
+        copy(t->tex.get(), &src, dst);
         return;
     }
     Vec2 p = n->worldPos();
     SDL_FPoint centre{p.x + kHalfW - dst.x, kHalfH - p.y - dst.y};
-    SDL_RenderCopyExF(renderer_, t->tex.get(), &src, &dst, angle, &centre, SDL_RendererFlip(flip));
+    copy(t->tex.get(), &src, dst, angle, &centre, SDL_RendererFlip(flip));
 }
 
 // ---- labels
@@ -419,12 +441,12 @@ void TreeRenderer::drawLabel(Node* n, const Label& label, float opacity) {
     SDL_SetTextureAlphaMod(e.tex.get(), toByte(opacity));
     float angle = -totalRotation(n);
     if (angle == 0) {
-        SDL_RenderCopyF(renderer_, e.tex.get(), nullptr, &dst);
+        copy(e.tex.get(), nullptr, dst);
         return;
     }
     Vec2 p = n->worldPos();
     SDL_FPoint centre{p.x + kHalfW - x, kHalfH - p.y - y};
-    SDL_RenderCopyExF(renderer_, e.tex.get(), nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+    copy(e.tex.get(), nullptr, dst, angle, &centre);
 }
 
 // ---- effects
@@ -442,8 +464,7 @@ void TreeRenderer::drawSprite(const std::string& path, float cx, float cy, float
     SDL_SetTextureColorMod(t->tex.get(), c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t->tex.get(), toByte(c.a / 255.0f * alpha));
     SDL_FRect dst{cx - size / 2, cy - size / 2, size, size};
-    if (angle == 0) SDL_RenderCopyF(renderer_, t->tex.get(), nullptr, &dst);
-    else SDL_RenderCopyExF(renderer_, t->tex.get(), nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+    copy(t->tex.get(), nullptr, dst, angle);
     SDL_SetTextureBlendMode(t->tex.get(), SDL_BLENDMODE_BLEND);
 }
 

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/sdl/DrawLog.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/SdlCommon.h"
 #include "platform/sdl/TextRender.h"
@@ -43,6 +45,10 @@ public:
     // Drops every texture (the renderer is about to go).
     void clear();
 
+    // Debugging: each following frame replaces the contents of `out` with its texture copies
+    // (null: stops).
+    void recordCopies(std::vector<TextureCopy>* out) { copies_ = out; }
+
 private:
     struct Texture {
         TexturePtr tex;
@@ -77,6 +83,10 @@ private:
     void drawLabel(Node* n, const Label& label, float opacity);
     void drawAnim(Node* n, const SkeletonAnim& anim, float opacity);
     void drawBurst(Node* n, const ParticleBurst& burst, float opacity);
+    // One texture onto the canvas, turned (degrees, clockwise) about `centre` (null: the middle
+    // of `dst`) and mirrored as asked; `src` null is the whole texture.
+    void copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, double angle = 0,
+              const SDL_FPoint* centre = nullptr, SDL_RendererFlip flip = SDL_FLIP_NONE);
 
     // A picture's texture for drawing at `pw` x `ph` output pixels; null when it cannot be had.
     Texture* picture(const std::string& path, int pw, int ph, const void* owner);
@@ -107,6 +117,7 @@ private:
     std::unordered_map<std::string, std::filesystem::path> files_;
     std::unordered_map<const void*, Sizing> sizing_;
     std::unordered_map<const Label*, TextTexture> texts_;
+    std::vector<TextureCopy>* copies_ = nullptr;
 };
 
 }  // namespace plat::sdl

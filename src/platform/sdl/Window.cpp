@@ -104,6 +104,7 @@ int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void
             Pointer pointer;
             const Uint64 freq = SDL_GetPerformanceFrequency();
             Uint64 last = SDL_GetPerformanceCounter();
+            int presented = 0;
 
             while (!engine.quitRequested()) {
                 const Uint64 frameStart = SDL_GetPerformanceCounter();
@@ -185,6 +186,11 @@ int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void
                 SDL_RenderClear(renderer.get());
                 tree.draw(engine, pixelScale, pointer.held());
                 SDL_RenderPresent(renderer.get());
+                if (opt.maxFrames > 0 && ++presented >= opt.maxFrames) {
+                    if (engine.services.log)
+                        engine.services.log("frame limit reached: " + std::to_string(presented) + " presented");
+                    break;
+                }
 
                 // Keep to the frame rate: some drivers claim vsync and never wait (offscreen, a
                 // minimised window). Under a real vsync the wait leaves a margin, so it never makes
