@@ -1,0 +1,20 @@
+// Any stored collection text: the loaders give a manager, or nothing and a reason; never a crash.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Manager/EquipManager.h"
+#include "Manager/PartnerManager.h"
+#include "Manager/YaoManager.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    std::string problem;
+    if (auto e = Quen::EquipManager::fromJson(text, problem)) (void)e->toJson();
+    if (auto y = Quen::YaoManager::fromJson(text, problem)) {
+        y->joinWorkList();
+        (void)y->toJson();
+    }
+    if (auto p = Quen::PartnerManager::fromJson(text, problem)) (void)p->toJson();
+    return 0;
+}

@@ -1,0 +1,31 @@
+// Any template text: it loads, or the loader throws one TemplateError naming the file and node.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Resources.h"
+#include "platform/Template.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quen_template_fuzz_" + std::to_string(::getpid()));
+    static bool made = [] {
+        std::filesystem::create_directories(dir / "screens");
+        return true;
+    }();
+    (void)made;
+    std::ofstream(dir / "screens/t.json", std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    plat::Resources res(dir);
+    try {
+        auto node = plat::loadTemplate(res, "screens/t", &plat::engine().root());
+    } catch (const plat::TemplateError&) {
+    }
+    res.clearPrefabs();
+    plat::engine().sweep();
+    return 0;
+}
