@@ -289,8 +289,7 @@ int main(int argc, char** argv) {
                 runs, driver ? driver : "default", audioDriver ? audioDriver : "default",
                 bareRenderer.empty() ? "?" : bareRenderer.c_str(), software ? "; the game fell back to software" : "");
     if (gameLog.find("no sound device") != std::string::npos)
-        std::printf("  (the game found no sound device: its search for one is part of its time;"
-                    " SDL_AUDIODRIVER=dummy leaves it out)\n");
+        std::printf("  (the game looked for a sound device before its first frame: that search is part of its time)\n");
     for (const auto& sub : subjects)
         std::printf("  %-45s median %7.1f ms   to exit %7.1f ms   cpu %7.1f ms\n", sub.name, sub.presented(),
                     sub.exited(), sub.cpu());

@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     plat::Random random(seed);
     plat::Resources resources(assets);
     std::unique_ptr<plat::AudioBackend> audio;
-    if (window) audio = plat::sdl::makeAudio(resources);
+    if (window) audio = plat::sdl::makeDeferredAudio(resources);
     else audio = std::make_unique<plat::RecordingAudio>();
     plat::AdsMode adsMode = opt.ads.value_or(window ? plat::AdsMode::Interactive : plat::AdsMode::Manual);
     plat::DesktopHost host(adsMode);

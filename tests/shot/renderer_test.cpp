@@ -23,6 +23,7 @@
 #include "platform/Widgets.h"
 #include "platform/sdl/RenderStats.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlCommon.h"
 #include "platform/sdl/TextLayout.h"
 #include "platform/sdl/Offscreen.h"
 #include "platform/sdl/TreeRenderer.h"
@@ -468,6 +469,29 @@ TEST_F(RendererShot, AVoiceIdKeptAfterItsClipNeverTouchesTheNextClip) {
     EXPECT_FALSE(audio->isPlaying(second));
 
     EXPECT_EQ(audio->play("sound/no_such_clip", false, 1.0f), 0);
+}
+
+TEST_F(RendererShot, DeferredAudioKeepsWhatWasAskedUntilTheDeviceOpens) {
+    auto audio = sdl::makeDeferredAudio(*assets_);
+    int music = audio->play("sound/tone", true, 0.5f);   // the menu loop, asked for on the first frame
+    int click = audio->play("sound/tone", false, 1.0f);  // a one-shot before the device is there
+    int stopped = audio->play("sound/tone", true, 1.0f);
+    audio->stop(stopped);
+    ASSERT_NE(music, 0);
+    EXPECT_TRUE(audio->isPlaying(music));
+    EXPECT_FALSE(audio->isPlaying(stopped));
+    EXPECT_EQ(audio->play("sound/no_such_clip", false, 1.0f), 0);
+
+    sdl::openDeferredAudio();  // what the window does once its first frame is presented
+    EXPECT_TRUE(audio->isPlaying(music)) << "a loop still meant to play starts on the device";
+    EXPECT_FALSE(audio->isPlaying(click)) << "a one-shot from before is dropped";
+    EXPECT_FALSE(audio->isPlaying(stopped));
+    audio->stop(music);  // an id handed out before the device opened still reaches its voice
+    EXPECT_FALSE(audio->isPlaying(music));
+    int later = audio->play("sound/tone", true, 1.0f);
+    EXPECT_NE(later, music);
+    EXPECT_TRUE(audio->isPlaying(later));
+    audio->stop(later);
 }
 
 // ---------------------------------------------------------------- text layout

@@ -1,13 +1,19 @@
 // Sound through SDL_mixer. Voice ids carry the channel and a generation, so an id kept after its
-// clip ended never stops or reports the clip that plays on that channel next.
+// clip ended never stops or reports the clip that plays on that channel next. The game's backend
+// opens the device only once the window shows its first frame: looking for one can take a tenth of a
+// second on a machine without sound, and the player should not wait for that to see the game.
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/Resources.h"
 #include "platform/Sound.h"
@@ -20,6 +26,10 @@ namespace plat::sdl {
 namespace {
 
 constexpr int kChannels = 16;
+
+std::filesystem::path clipFile(const std::filesystem::path& root, const std::string& clip) {
+    return root / (clip.ends_with(".wav") ? clip : clip + ".wav");
+}
 
 struct ChunkDeleter {
     void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
@@ -94,7 +104,7 @@ private:
     Mix_Chunk* chunk(const std::string& clip) {
         auto it = chunks_.find(clip);
         if (it != chunks_.end()) return it->second.get();
-        std::filesystem::path file = root_ / (clip.ends_with(".wav") ? clip : clip + ".wav");
+        std::filesystem::path file = clipFile(root_, clip);
         ChunkPtr c(Mix_LoadWAV(file.string().c_str()));
         if (!c) warnOnce("audio:clip:" + clip, "missing sound " + clip + " (" + file.string() + "): " + Mix_GetError());
         // A clip that failed is remembered, so it is reported and tried once.
@@ -117,9 +127,86 @@ bool openMixer() {
     return true;
 }
 
-}  // namespace
+// Stands in for the real backend until the device is opened: remembers what should be sounding
+// by then. Voices handed out before carry negative ids, which keep working afterwards; loops still
+// meant to be playing start when the device opens, one-shots asked for before are over by then.
+class DeferredAudio;
+DeferredAudio* gDeferred = nullptr;
 
-std::unique_ptr<AudioBackend> makeAudio(Resources& res) {
+class DeferredAudio : public AudioBackend {
+public:
+    using Opener = std::function<std::unique_ptr<AudioBackend>()>;
+    DeferredAudio(std::filesystem::path root, Opener opener) : root_(std::move(root)), opener_(std::move(opener)) {
+        gDeferred = this;
+    }
+    ~DeferredAudio() override {
+        if (gDeferred == this) gDeferred = nullptr;
+    }
+    DeferredAudio(const DeferredAudio&) = delete;
+    DeferredAudio& operator=(const DeferredAudio&) = delete;
+
+    int play(const std::string& clip, bool loop, float volume) override {
+        if (real_) return real_->play(clip, loop, volume);
+        // A clip that cannot be there never plays, now as later.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(clipFile(root_, clip), ec)) {
+            warnOnce("audio:clip:" + clip, "missing sound " + clip + " (" + clipFile(root_, clip).string() + ")");
+            return 0;
+        }
+        early_.push_back({clip, loop, volume});
+        return -int(early_.size());
+    }
+
+    void stop(int voice) override {
+        if (voice > 0) {
+            if (real_) real_->stop(voice);
+            return;
+        }
+        Early* e = early(voice);
+        if (!e) return;
+        e->on = false;
+        if (real_ && e->real) real_->stop(e->real);
+        e->real = 0;
+    }
+
+    bool isPlaying(int voice) const override {
+        if (voice > 0) return real_ && real_->isPlaying(voice);
+        const Early* e = early(voice);
+        if (!e) return false;
+        if (!real_) return e->on;
+        return e->real && real_->isPlaying(e->real);
+    }
+
+    void open() {
+        if (real_) return;
+        real_ = opener_();
+        for (Early& e : early_)
+            if (e.on && e.loop) e.real = real_->play(e.clip, true, e.volume);
+    }
+
+private:
+    struct Early {
+        std::string clip;
+        bool loop = false;
+        float volume = 1;
+        bool on = true;
+        int real = 0;  // its voice on the real backend, once opened
+    };
+    // The early voice of id `voice` (-1 is the first), else nullptr.
+    const Early* early(int voice) const {
+        if (voice >= 0) return nullptr;
+        const size_t k = size_t(-int64_t(voice));
+        return k <= early_.size() ? &early_[k - 1] : nullptr;
+    }
+    Early* early(int voice) { return const_cast<Early*>(std::as_const(*this).early(voice)); }
+
+    std::filesystem::path root_;
+    Opener opener_;
+    std::unique_ptr<AudioBackend> real_;
+    std::vector<Early> early_;
+};
+
+std::unique_ptr<AudioBackend> openAudio(const std::filesystem::path& root) {
     if (!openMixer()) {
         std::string why = Mix_GetError();
         // No sound device: SDL's dummy driver keeps every clip's timing without a device.
@@ -130,7 +217,19 @@ std::unique_ptr<AudioBackend> makeAudio(Resources& res) {
         }
         warnOnce("audio:dummy", "no sound device (" + why + "); playing silently");
     }
-    return std::make_unique<MixerAudio>(res.root());
+    return std::make_unique<MixerAudio>(root);
+}
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> makeAudio(Resources& res) { return openAudio(res.root()); }
+
+std::unique_ptr<AudioBackend> makeDeferredAudio(Resources& res) {
+    return std::make_unique<DeferredAudio>(res.root(), [root = res.root()] { return openAudio(root); });
+}
+
+void openDeferredAudio() {
+    if (gDeferred) gDeferred->open();
 }
 
 void shutdownAudio() {

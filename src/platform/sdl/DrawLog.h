@@ -1,13 +1,21 @@
 #pragma once
-// What a drawn frame sent to SDL, for benchmarks that replay the same texture copies with bare SDL
-// calls on the same renderer (OffscreenCanvas::recordCopies and renderer()). Includes SDL.
+// What a drawn frame sent to SDL, for benchmarks that replay the same calls with bare SDL calls on
+// the same renderer (OffscreenCanvas::recordDraws and renderer()). Includes SDL.
 #include <SDL.h>
+
+#include <vector>
 
 namespace plat::sdl {
 
-// One texture copy, with the texture state it was drawn with.
-struct TextureCopy {
-    SDL_Texture* texture = nullptr;  // the renderer's cached texture: valid until its next frame
+// One drawing call, with the renderer or texture state it was drawn with.
+struct DrawCall {
+    enum class Kind {
+        Copy,   // a texture copy onto `dst`
+        Shape,  // untextured triangles (`vertices`), as the effects draw them
+        Fill,   // `dst` filled with `mod`: a picture of one flat colour
+    };
+    Kind kind = Kind::Copy;
+    SDL_Texture* texture = nullptr;  // Copy: the renderer's cached texture, valid until its next frame
     SDL_Rect src{};                  // w == 0: the whole texture
     SDL_FRect dst{};
     double angle = 0;
@@ -15,7 +23,8 @@ struct TextureCopy {
     bool hasCentre = false;
     SDL_RendererFlip flip = SDL_FLIP_NONE;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    SDL_Color mod{255, 255, 255, 255};  // colour and alpha modulation
+    SDL_Color mod{255, 255, 255, 255};  // Copy: colour and alpha modulation; Fill: the colour
+    std::vector<SDL_Vertex> vertices;
 };
 
 }  // namespace plat::sdl

@@ -113,18 +113,38 @@ TTF_Font* FontCache::open(const FontFace& face, int px, const std::string& what)
 
 TTF_Font* FontCache::text(int px, bool bold, int outlinePx) {
     px = std::clamp(px, 1, 1024);
+#if SDL_TTF_VERSION_ATLEAST(2, 0, 18)
+    // One font per face and kind, filled or outlined, resized as asked.
+    auto key = std::make_tuple(0, bold, outlinePx > 0 ? 1 : 0);
+#else
     auto key = std::make_tuple(px, bold, outlinePx);
+#endif
     auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second.get();
-    const FontFace& face = bold && bold_ ? *bold_ : regular_;
-    FontPtr f(open(face, px, "text"));
-    if (f) {
-        if (bold && !bold_) TTF_SetFontStyle(f.get(), TTF_STYLE_BOLD);
-        if (outlinePx > 0) TTF_SetFontOutline(f.get(), outlinePx);
-        TTF_SetFontHinting(f.get(), TTF_HINTING_LIGHT);
+    if (it == fonts_.end()) {
+        const FontFace& face = bold && bold_ ? *bold_ : regular_;
+        Sized s{FontPtr(open(face, px, "text")), px, outlinePx};
+        if (s.font) {
+            if (bold && !bold_) TTF_SetFontStyle(s.font.get(), TTF_STYLE_BOLD);
+            if (outlinePx > 0) TTF_SetFontOutline(s.font.get(), outlinePx);
+            TTF_SetFontHinting(s.font.get(), TTF_HINTING_LIGHT);
+        }
+        // A failed open is remembered too, so a missing font costs one attempt.
+        it = fonts_.emplace(key, std::move(s)).first;
     }
-    // A failed open is remembered too, so a missing font costs one attempt.
-    return fonts_.emplace(key, std::move(f)).first->second.get();
+    Sized& s = it->second;
+    if (!s.font) return nullptr;
+#if SDL_TTF_VERSION_ATLEAST(2, 0, 18)
+    // Either change drops the font's glyph cache, so only a real change is made.
+    if (s.px != px) {
+        if (TTF_SetFontSize(s.font.get(), px) == 0) s.px = px;
+        else warnOnce("font:size", "cannot set the text font to " + std::to_string(px) + " px: " + TTF_GetError());
+    }
+    if (s.outlinePx != outlinePx) {
+        TTF_SetFontOutline(s.font.get(), outlinePx);
+        s.outlinePx = outlinePx;
+    }
+#endif
+    return s.font.get();
 }
 
 TTF_Font* FontCache::emoji() {

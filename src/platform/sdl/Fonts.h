@@ -1,6 +1,7 @@
 #pragma once
 // Fonts of the SDL backend: the text face (Noto Sans CJK SC through fontconfig, or the one the
-// player named), its bold face, and the colour emoji face. Each is opened once per pixel size.
+// player named), its bold face, and the colour emoji face. Each text face is opened once and set to
+// the size asked for each time (opening a CJK face takes milliseconds; changing its size does not).
 #include <map>
 #include <optional>
 #include <string>
@@ -27,7 +28,8 @@ class FontCache {
 public:
     explicit FontCache(const WindowOptions& opt);
     // The text face at `px` pixels, drawn with an outline of `outlinePx` (0: none); nullptr when it
-    // cannot be opened (reported once).
+    // cannot be opened (reported once). The filled and the outlined face are two fonts, so both can
+    // be held at once; each stays as asked until the next call for the same kind.
     TTF_Font* text(int px, bool bold, int outlinePx);
     TTF_Font* emoji();
     void clear();
@@ -37,7 +39,12 @@ private:
     FontFace regular_;
     std::optional<FontFace> bold_;  // nullopt: the regular face with synthetic bold
     std::optional<FontFace> emoji_;
-    std::map<std::tuple<int, bool, int>, FontPtr> fonts_;
+    // A font and the size and outline it is set to now.
+    struct Sized {
+        FontPtr font;
+        int px = 0, outlinePx = 0;
+    };
+    std::map<std::tuple<int, bool, int>, Sized> fonts_;
     FontPtr emojiFont_;
     bool emojiTried_ = false;
 };

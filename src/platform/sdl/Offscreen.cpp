@@ -86,8 +86,8 @@ bool OffscreenCanvas::save(const std::string& file, std::string& err) {
 
 SDL_Renderer* OffscreenCanvas::renderer() const { return impl_->renderer.get(); }
 
-void OffscreenCanvas::recordCopies(std::vector<TextureCopy>* out) {
-    if (impl_->tree) impl_->tree->recordCopies(out);
+void OffscreenCanvas::recordDraws(std::vector<DrawCall>* out) {
+    if (impl_->tree) impl_->tree->recordDraws(out);
 }
 
 uint32_t OffscreenCanvas::pixel(int x, int y) const {

@@ -18,7 +18,7 @@ class Button;
 
 namespace plat::sdl {
 
-struct TextureCopy;
+struct DrawCall;
 
 class OffscreenCanvas {
 public:
@@ -40,9 +40,9 @@ public:
 
     // Debugging, for benchmarks that replay a frame with bare SDL calls (DrawLog.h): the software
     // renderer behind the canvas (null when it could not be made), and a list that each following
-    // draw() fills with its texture copies (null: stops).
+    // draw() fills with its drawing calls (null: stops).
     SDL_Renderer* renderer() const;
-    void recordCopies(std::vector<TextureCopy>* out);
+    void recordDraws(std::vector<DrawCall>* out);
 
 private:
     struct Impl;

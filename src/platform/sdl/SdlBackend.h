@@ -45,9 +45,15 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Audio through SDL_mixer; falls back to SDL's dummy driver when the machine has no sound device,
-// and to a silent recorder when even that fails. Clips "sound/x" are assets/sound/x.wav.
+// Audio through SDL_mixer, opened now; falls back to SDL's dummy driver when the machine has no
+// sound device, and to a silent recorder when even that fails. Clips "sound/x" are
+// assets/sound/x.wav.
 std::unique_ptr<AudioBackend> makeAudio(Resources& res);
+// The same, opened by runWindow right after its first frame is presented, so looking for a device
+// never delays that frame. Until then it remembers what was asked: loops still meant to play (the
+// menu music) start then, one-shots asked for before are dropped; the voice ids it handed out keep
+// working.
+std::unique_ptr<AudioBackend> makeDeferredAudio(Resources& res);
 
 // A message box in a window build, stderr always.
 void showError(const std::string& title, const std::string& message);

@@ -29,6 +29,9 @@ void warnOnce(const std::string& key, const std::string& message);
 struct RenderStats;
 RenderStats& mutableStats();
 
+// Called by runWindow once its first frame is presented: the backend from makeDeferredAudio opens
+// the sound device then, not before.
+void openDeferredAudio();
 // Called by runWindow when it tears SDL down, so the mixer backend lets go of its chunks first.
 void shutdownAudio();
 

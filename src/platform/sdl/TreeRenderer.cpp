@@ -137,6 +137,25 @@ float unit(uint32_t seed, uint32_t i, uint32_t salt) {
 
 float easeOut(float p) { return 1 - (1 - p) * (1 - p); }
 
+// The one colour of a surface whose pixels are all alike, else nothing.
+std::optional<SDL_Color> flatColour(SDL_Surface* s) {
+    if (s->format->BytesPerPixel != 4 || s->w < 1 || s->h < 1 || SDL_LockSurface(s) != 0) return std::nullopt;
+    const auto* first = static_cast<const uint32_t*>(s->pixels);
+    const uint32_t p = *first;
+    bool flat = true;
+    for (int y = 0; flat && y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        flat = std::all_of(row, row + s->w, [p](uint32_t q) { return q == p; });
+    }
+    SDL_UnlockSurface(s);
+    if (!flat) return std::nullopt;
+    SDL_Color c;
+    SDL_GetRGBA(p, s->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+uint8_t modulate(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * unsigned(b) + 127) / 255); }
+
 SDL_Vertex vertex(float x, float y, Color c, float alpha) {
     return SDL_Vertex{{x, y}, {c.r, c.g, c.b, toByte(c.a / 255.0f * alpha)}, {0, 0}};
 }
@@ -172,7 +191,7 @@ void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
     stats.nodesDrawnThisFrame = 0;
     ++stats.framesDrawn;
     ++frame_;
-    if (copies_) copies_->clear();
+    if (draws_) draws_->clear();
     pixelScale_ = pixelScale > 0 ? pixelScale : 1;
     if (engine.services.resources != resources_) {
         // Another asset folder: every cached picture may mean another file now.
@@ -227,8 +246,8 @@ void TreeRenderer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& 
                         const SDL_FPoint* centre, SDL_RendererFlip flip) {
     if (angle == 0 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, tex, src, &dst);
     else SDL_RenderCopyExF(renderer_, tex, src, &dst, angle, centre, flip);
-    if (!copies_) return;
-    TextureCopy c;
+    if (!draws_) return;
+    DrawCall c;
     c.texture = tex;
     if (src) c.src = *src;
     c.dst = dst;
@@ -241,7 +260,41 @@ void TreeRenderer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& 
     SDL_GetTextureBlendMode(tex, &c.blend);
     SDL_GetTextureColorMod(tex, &c.mod.r, &c.mod.g, &c.mod.b);
     SDL_GetTextureAlphaMod(tex, &c.mod.a);
-    copies_->push_back(c);
+    draws_->push_back(std::move(c));
+}
+
+void TreeRenderer::fillRect(const SDL_FRect& dst, SDL_Color c) {
+    // The same pixels by cheaper means, as the canvas is opaque: an opaque colour replaces what is
+    // there, and translucent black (a dimmer) scales each channel by (255 - a) / 255, which is one
+    // multiply a channel for SDL's software fill instead of a blend.
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    if (c.a == 255) {
+        mode = SDL_BLENDMODE_NONE;
+    } else if (c.r == 0 && c.g == 0 && c.b == 0) {
+        mode = SDL_BLENDMODE_MOD;
+        c = {uint8_t(255 - c.a), uint8_t(255 - c.a), uint8_t(255 - c.a), 255};
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &dst);
+    if (!draws_) return;
+    DrawCall d;
+    d.kind = DrawCall::Kind::Fill;
+    d.dst = dst;
+    d.blend = mode;
+    d.mod = c;
+    draws_->push_back(std::move(d));
+}
+
+void TreeRenderer::shape(std::vector<SDL_Vertex>&& v, SDL_BlendMode mode) {
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), nullptr, 0);
+    if (!draws_) return;
+    DrawCall c;
+    c.kind = DrawCall::Kind::Shape;
+    c.blend = mode;
+    c.vertices = std::move(v);
+    draws_->push_back(std::move(c));
 }
 
 // ---- pictures
@@ -307,6 +360,7 @@ TreeRenderer::Texture* TreeRenderer::raster(const std::string& path, const fs::p
         if (t.tex) {
             t.w = s->w;
             t.h = s->h;
+            t.flat = flatColour(s.get());
             SDL_SetTextureBlendMode(t.tex.get(), SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(t.tex.get(), SDL_ScaleModeLinear);
         } else {
@@ -371,10 +425,19 @@ void TreeRenderer::drawPicture(Node* n, const PictureAsset& asset, Color color, 
         src.w = std::max(1, int(std::lround(t->w * fill)));
         dst.w *= float(src.w) / float(t->w);
     }
+    float angle = -totalRotation(n);
+    if (t->flat && angle == 0) {
+        // Mirroring a flat picture changes nothing; the tint and opacity modulate its colour as
+        // they would modulate the copy.
+        const SDL_Color f = *t->flat;
+        const SDL_Color c{modulate(f.r, color.r), modulate(f.g, color.g), modulate(f.b, color.b),
+                          modulate(f.a, toByte(alpha))};
+        if (c.a > 0) fillRect(dst, c);
+        return;
+    }
     SDL_SetTextureBlendMode(t->tex.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(t->tex.get(), color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(t->tex.get(), toByte(alpha));
-    float angle = -totalRotation(n);
     int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | (s.flipY ? SDL_FLIP_VERTICAL : 0);
     if (angle == 0 && flip == 0) {
         copy(t->tex.get(), &src, dst);
@@ -479,9 +542,7 @@ void TreeRenderer::drawRays(float cx, float cy, int count, float inner, float ou
         v.push_back(vertex(cx + len * std::cos(a - halfWidthRad), cy + len * std::sin(a - halfWidthRad), c, 0));
         v.push_back(vertex(cx + len * std::cos(a + halfWidthRad), cy + len * std::sin(a + halfWidthRad), c, 0));
     }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_ADD);
-    SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), nullptr, 0);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    shape(std::move(v), SDL_BLENDMODE_ADD);
 }
 
 void TreeRenderer::drawStar(float cx, float cy, int points, float outer, float inner, float turn, Color c,
@@ -499,7 +560,7 @@ void TreeRenderer::drawStar(float cx, float cy, int points, float outer, float i
         v.push_back(corner(k));
         v.push_back(corner((k + 1) % corners));
     }
-    SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), nullptr, 0);
+    shape(std::move(v), SDL_BLENDMODE_BLEND);
 }
 
 void TreeRenderer::drawAnnulus(float cx, float cy, float r, float thickness, Color c, float alpha) {
@@ -515,7 +576,7 @@ void TreeRenderer::drawAnnulus(float cx, float cy, float r, float thickness, Col
         SDL_Vertex p3 = vertex(cx + r1 * std::cos(a1), cy + r1 * std::sin(a1), c, alpha);
         v.insert(v.end(), {p0, p1, p3, p0, p3, p2});
     }
-    SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), nullptr, 0);
+    shape(std::move(v), SDL_BLENDMODE_BLEND);
 }
 
 void TreeRenderer::drawAnim(Node* n, const SkeletonAnim& anim, float opacity) {

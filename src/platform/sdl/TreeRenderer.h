@@ -5,6 +5,7 @@
 // raster size, emoji per sequence; what a frame no longer uses is dropped after a few seconds.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,15 +46,18 @@ public:
     // Drops every texture (the renderer is about to go).
     void clear();
 
-    // Debugging: each following frame replaces the contents of `out` with its texture copies
+    // Debugging: each following frame replaces the contents of `out` with its drawing calls
     // (null: stops).
-    void recordCopies(std::vector<TextureCopy>* out) { copies_ = out; }
+    void recordDraws(std::vector<DrawCall>* out) { draws_ = out; }
 
 private:
     struct Texture {
         TexturePtr tex;
         int w = 0, h = 0;
         uint64_t used = 0;
+        // Every pixel of the raster is this colour (a dimmer, a plain panel): drawn as a filled
+        // rect, several times cheaper than a copy in the software renderer.
+        std::optional<SDL_Color> flat;
     };
     struct TextKey {
         uint64_t version = 0;
@@ -87,6 +91,10 @@ private:
     // of `dst`) and mirrored as asked; `src` null is the whole texture.
     void copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, double angle = 0,
               const SDL_FPoint* centre = nullptr, SDL_RendererFlip flip = SDL_FLIP_NONE);
+    // Untextured triangles blended with `mode`.
+    void shape(std::vector<SDL_Vertex>&& v, SDL_BlendMode mode);
+    // `dst` blended with `c`.
+    void fillRect(const SDL_FRect& dst, SDL_Color c);
 
     // A picture's texture for drawing at `pw` x `ph` output pixels; null when it cannot be had.
     Texture* picture(const std::string& path, int pw, int ph, const void* owner);
@@ -117,7 +125,7 @@ private:
     std::unordered_map<std::string, std::filesystem::path> files_;
     std::unordered_map<const void*, Sizing> sizing_;
     std::unordered_map<const Label*, TextTexture> texts_;
-    std::vector<TextureCopy>* copies_ = nullptr;
+    std::vector<DrawCall>* draws_ = nullptr;
 };
 
 }  // namespace plat::sdl

@@ -73,8 +73,6 @@ int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void
         SDL_Quit();
         return 1;
     }
-    // Sound may be missing; the audio backend has its own fallback.
-    if (!SDL_WasInit(SDL_INIT_AUDIO)) SDL_InitSubSystem(SDL_INIT_AUDIO);
     if (TTF_Init() != 0) warnOnce("ttf-init", std::string("TTF_Init failed: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG);
 
@@ -104,7 +102,7 @@ int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void
             Pointer pointer;
             const Uint64 freq = SDL_GetPerformanceFrequency();
             Uint64 last = SDL_GetPerformanceCounter();
-            int presented = 0;
+            uint64_t presented = 0;
 
             while (!engine.quitRequested()) {
                 const Uint64 frameStart = SDL_GetPerformanceCounter();
@@ -186,11 +184,15 @@ int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void
                 SDL_RenderClear(renderer.get());
                 tree.draw(engine, pixelScale, pointer.held());
                 SDL_RenderPresent(renderer.get());
-                if (opt.maxFrames > 0 && ++presented >= opt.maxFrames) {
+                ++presented;
+                if (opt.maxFrames > 0 && presented >= uint64_t(opt.maxFrames)) {
                     if (engine.services.log)
                         engine.services.log("frame limit reached: " + std::to_string(presented) + " presented");
                     break;
                 }
+                // The player sees the game before the search for a sound device (slow where there
+                // is none) begins.
+                if (presented == 1) openDeferredAudio();
 
                 // Keep to the frame rate: some drivers claim vsync and never wait (offscreen, a
                 // minimised window). Under a real vsync the wait leaves a margin, so it never makes
