@@ -66,8 +66,9 @@ void App::start() {
 }
 
 namespace {
+plat::Node* nodeOf(plat::Component* c) { return c ? c->node() : nullptr; }
 void hideNode(plat::Component* c) {
-    if (c && c->node()) c->node()->hide();
+    if (plat::Node* n = nodeOf(c)) n->hide();
 }
 }  // namespace
 
@@ -77,13 +78,15 @@ void App::init() {
     LoadYaoData();
     LoadPartnerData();
 
-    plat::Component* screens[] = {ui_cover, ui_main,    ui_get,   ui_info,   ui_break,  ui_video,
-                                  ui_ts,    ui_luzi,    ui_value, ui_gk,     ui_battle, ui_qiyu,
-                                  ui_all_qy, ui_change, nullptr,  ui_school, ui_hun,    ui_partner,
-                                  ui_reward, ui_train,  ui_wuhun, ui_pet,    nullptr};
-    for (auto* s : screens) hideNode(s);
-    if (ui_hud) ui_hud->hide();
-    hideNode(ui_talk);
+    // Every screen hidden, in the order of the scene's registry (the waiting node among them).
+    plat::Node* screens[] = {nodeOf(ui_cover), nodeOf(ui_main),   nodeOf(ui_get),    nodeOf(ui_info),
+                             nodeOf(ui_break), nodeOf(ui_video),  nodeOf(ui_ts),     nodeOf(ui_luzi),
+                             nodeOf(ui_value), nodeOf(ui_gk),     nodeOf(ui_battle), nodeOf(ui_qiyu),
+                             nodeOf(ui_all_qy), nodeOf(ui_change), ui_hud,           nodeOf(ui_school),
+                             nodeOf(ui_hun),   nodeOf(ui_partner), nodeOf(ui_reward), nodeOf(ui_train),
+                             nodeOf(ui_wuhun), nodeOf(ui_pet),    nodeOf(ui_talk)};
+    for (plat::Node* s : screens)
+        if (s) s->hide();
 
     if (ui_cover) ui_cover->show();
     hideNode(ui_logo);

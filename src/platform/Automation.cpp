@@ -306,7 +306,8 @@ std::string ScriptRunner::prefText(const std::string& key, bool& found) {
 }
 
 namespace {
-std::vector<Button*> buttonsBound(Node* n, const std::string& handler, std::optional<int> arg) {
+// Every shown, pressable, unblocked button bound to `handler` (and `arg`, when given).
+std::vector<Button*> buttonsBound(const std::string& handler, std::optional<int> arg) {
     std::vector<Button*> out;
     std::vector<Node*> order = engine().drawOrder();
     for (Node* x : order)
@@ -330,7 +331,7 @@ bool ScriptRunner::run(const ScriptCommand& c) {
     if (cmd == "press") {
         std::optional<int> arg;
         if (w.size() == 3) arg = std::stoi(w[2]);
-        auto bs = buttonsBound(scene, w[1], arg);
+        auto bs = buttonsBound(w[1], arg);
         if (bs.empty())
             return failAt(c, "expected a shown, pressable, unblocked button bound to " + w[1] +
                                  (arg ? " " + std::to_string(*arg) : "") + "; found none");
