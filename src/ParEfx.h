@@ -10,6 +10,8 @@ class ParEfx : public plat::Component {
     QUEN_COMPONENT(ParEfx)
 public:
     void awake() override;
+    // A copy waits for its own init: the original's action belongs to the original's caller.
+    void onClone() override { action = nullptr; }
     plat::Callback action;
     void init(plat::Callback t_act) { action = std::move(t_act); }
     // The stopped notification of the burst on the same node.

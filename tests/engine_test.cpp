@@ -114,21 +114,48 @@ TEST_F(EngineTest, AnUnscaledTweenRunsAtTimeScaleZeroWhileAScaledOneWaits) {
     EXPECT_FLOAT_EQ(b->pos.x, 0);
 }
 
-TEST_F(EngineTest, FixedTicksFollowTheTimeScaleAndALongStallIsCapped) {
-    auto* counter = child("ticker")->add<TickCounter>();
-    struct Case { float scale; float dt; int frames; int expected; };
+TEST_F(EngineTest, FixedTicksKeepPaceWithTheClockAtAnyFrameRateAndTimeScale) {
+    struct Case { float scale; int fps; int expectedPerSecond; };
     const Case cases[] = {
-        {1, 0.02f, 50, 50},   // one tick a frame
-        {3, 0.02f, 50, 150},  // tripled
-        {0, 0.02f, 50, 0},    // stopped
-        {1, 1.00f, 1, Engine::kMaxFixedStepsPerFrame},  // a one-second stall gives the cap, not 50
+        {1, 60, 50},
+        {3, 60, 150},
+        {1, 10, 50},
+        {3, 10, 150},  // five steps a frame at scale 1 become fifteen
+        {0.5f, 10, 25},
+        {0, 60, 0},    // stopped
+        {0, 10, 0},
     };
     for (const auto& c : cases) {
-        counter->ticks = 0;
+        engine().resetScene();
+        auto* counter = child("ticker")->add<TickCounter>();
         engine().timeScale = c.scale;
-        for (int i = 0; i < c.frames; ++i) engine().frame(c.dt);
-        EXPECT_NEAR(counter->ticks, c.expected, 1) << "scale " << c.scale << " dt " << c.dt;
-        EXPECT_LT(engine().fixedAccumulator(), Engine::kFixedStep);  // no backlog carried on
+        for (int second = 1; second <= 3; ++second) {
+            for (int i = 0; i < c.fps; ++i) engine().frame(1.0f / float(c.fps));
+            EXPECT_NEAR(counter->ticks, c.expectedPerSecond * second, 1)
+                << "scale " << c.scale << " at " << c.fps << " fps after " << second << " s";
+        }
+        EXPECT_LT(engine().fixedAccumulator(), Engine::kFixedStep) << "no backlog at " << c.fps << " fps";
+    }
+}
+
+TEST_F(EngineTest, AHitchIsCaughtUpOverTheNextFramesAndAStallIsSkipped) {
+    struct Case { const char* what; float scale; float hitch; int firstFrame; int afterOneSecond; };
+    const Case cases[] = {
+        // 10 steps owed: 8 now, 2 on the next frame, nothing lost.
+        {"a 0.2 s hitch", 1, 0.2f, 8, 10 + 50},
+        // 250 owed: the cap now, a quarter second carried, the rest dropped.
+        {"a 5 s stall", 1, 5.0f, 8, 8 + 12 + 50},
+        {"a 5 s stall at scale 3", 3, 5.0f, 24, 24 + 37 + 150},
+    };
+    for (const auto& c : cases) {
+        engine().resetScene();
+        auto* counter = child("ticker")->add<TickCounter>();
+        engine().timeScale = c.scale;
+        engine().frame(c.hitch);
+        EXPECT_EQ(counter->ticks, c.firstFrame) << c.what;
+        for (int i = 0; i < 60; ++i) engine().frame(1.0f / 60);
+        EXPECT_NEAR(counter->ticks, c.afterOneSecond, 1) << c.what;
+        EXPECT_LT(engine().fixedAccumulator(), Engine::kFixedStep) << c.what;
     }
 }
 

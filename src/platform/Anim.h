@@ -18,8 +18,10 @@ public:
     // Plays `name` `times` times, then raises "complete" once.
     void play(const std::string& name, int times = 1);
     void stop();
-    // Listener of the animation's events ("complete"); replaced by each call.
+    // Listener of the animation's events ("complete"); replaced by each call. A clone starts with
+    // none: the original's listener belongs to the original's owner.
     void setListener(std::function<void(const std::string&)> fn) { listener_ = std::move(fn); }
+    void onClone() override { listener_ = nullptr; }
     void update(float dt) override;
 
     bool playing() const { return playing_; }
@@ -46,8 +48,9 @@ public:
     void play();
     void stop();
     void update(float dt) override;
-    // Raised once each time a burst has stopped.
+    // Raised once each time a burst has stopped. A clone starts with no listener.
     void setStoppedListener(Callback cb) { stopped_ = std::move(cb); }
+    void onClone() override { stopped_ = nullptr; }
 
     bool playing() const { return playing_; }
     float age() const { return t_; }

@@ -80,8 +80,16 @@ public:
     virtual void reflect(Reflector&) {}
 
     // Life cycle. `awake`: after the template bound the fields (or after `Node::add`). `start`: on the
-    // first frame in which the node is shown in the tree. `update` (scaled seconds) and `fixedTick`
-    // run only while the node is shown in the tree. `onDestroy`: when the node is destroyed.
+    // first frame in which the node is shown in the tree, always before its first `update` or
+    // `fixedTick`, even for a component made or shown in the middle of a frame. `update` (scaled
+    // seconds) and `fixedTick` run only while the node is shown in the tree. `onDestroy`: when the
+    // node is destroyed.
+    //
+    // `onClone`: on a copy made by `Node::clone`, before any copy's `awake`. The copy constructor
+    // copied every member; here a component forgets what code bound to the original instance
+    // (listeners, callbacks that capture the original's owner), so a copy never calls into the
+    // original's world. Its `awake` may then bind the copy's own.
+    virtual void onClone() {}
     virtual void awake() {}
     virtual void start() {}
     virtual void update(float dt) {}

@@ -26,6 +26,11 @@ public:
     void reflect(Reflector& r) override;
     void onDestroy() override;
     void btnClose();
+    // A copy is not the host's overlay: it tells the host nothing.
+    void onClone() override {
+        onClose = nullptr;
+        onGone = nullptr;
+    }
 
     std::function<void()> onClose;
     std::function<void()> onGone;  // the node went away, by the host or with the whole scene

@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Widgets.h"
 
@@ -62,11 +63,17 @@ std::vector<Node*> Engine::drawOrder() {
 }
 
 void Engine::startPending(const std::vector<Component*>& comps) {
-    for (Component* c : comps) {
-        if (c->started_ || !c->node() || !c->node()->shownInTree()) continue;
+    for (Component* c : comps) readyToRun(c);
+}
+
+bool Engine::readyToRun(Component* c) {
+    if (!c->node() || !c->node()->shownInTree()) return false;
+    if (!c->started_) {
         c->started_ = true;
         c->start();
     }
+    // start() may have hidden or destroyed its own node.
+    return c->node()->shownInTree();
 }
 
 void Engine::drainPosted() {
@@ -89,24 +96,19 @@ void Engine::frame(float unscaledDt) {
 
     // First frames of new components, then the fixed ticks in scaled time.
     startPending(activeComponents());
-    float scaledDt = unscaledDt * std::max(0.0f, timeScale);
+    const float scale = std::max(0.0f, timeScale);
+    const float scaledDt = unscaledDt * scale;
     accumulator_ += scaledDt;
-    int steps = 0;
-    while (accumulator_ >= kFixedStep - 1e-6f) {
-        if (steps == kMaxFixedStepsPerFrame) {
-            accumulator_ = 0;  // a long stall drops the backlog instead of spiralling
-            break;
-        }
-        accumulator_ -= kFixedStep;
-        ++steps;
-        for (Component* c : activeComponents())
-            if (!c->node()->destroyed() && c->node()->shownInTree()) c->fixedTick(kFixedStep);
-    }
+    runFixedTicks(scale);
 
-    // Tweens and animations.
+    // Tweens and animations. A tween callback may have made or shown components: they start first.
     tweens_.advance(scaledDt, unscaledDt);
-    for (Component* c : activeComponents())
-        if (!c->node()->destroyed() && c->node()->shownInTree()) c->update(scaledDt);
+    {
+        auto comps = activeComponents();
+        startPending(comps);
+        for (Component* c : comps)
+            if (readyToRun(c)) c->update(scaledDt);
+    }
 
     // End-of-frame routines; a routine added now first runs at the end of the next frame.
     std::vector<std::function<bool()>> routines;
@@ -120,6 +122,22 @@ void Engine::frame(float unscaledDt) {
     sweep();
     unscaledTime_ += unscaledDt;
     scaledTime_ += scaledDt;
+}
+
+void Engine::runFixedTicks(float scale) {
+    const float pace = std::max(1.0f, scale);
+    const int cap = int(std::ceil(kMaxFixedStepsPerFrame * pace));
+    // A float step summed in double: compare with a little slack so 0.02 s of clock gives one step.
+    const double step = kFixedStep, slack = 1e-6;
+    for (int steps = 0; steps < cap && accumulator_ >= step - slack; ++steps) {
+        accumulator_ -= step;
+        // A tick may make or show components; each step starts what it is about to tick.
+        auto comps = activeComponents();
+        startPending(comps);
+        for (Component* c : comps)
+            if (readyToRun(c)) c->fixedTick(kFixedStep);
+    }
+    accumulator_ = std::min(accumulator_, double(kMaxFixedBacklog) * pace);
 }
 
 void Engine::atEndOfFrame(std::function<bool()> routine) { endOfFrame_.push_back(std::move(routine)); }

@@ -1,8 +1,12 @@
 #pragma once
 // The frame loop and the services the game may ask for. Order inside a frame:
 //   input -> fixed ticks -> tweens and animations -> end-of-frame routines -> deferred destroys -> draw
-// Fixed ticks of 0.02 s are delivered in scaled time from an accumulator capped per frame, so time
-// scale 0 stops them and 3 triples them. There is one engine per process.
+// Fixed ticks of 0.02 s are delivered in scaled time from an accumulator, so time scale 0 stops them
+// and 3 triples them, and game time keeps pace with the clock on a slow machine too: a frame runs at
+// most kMaxFixedStepsPerFrame steps per unit of time scale and carries what is left to the next
+// frames. Only after a real stall is the backlog cut to kMaxFixedBacklog, so the game skips the stall
+// instead of spiralling. A component always gets `start` before its first tick or update, even when
+// it was made or shown by a tick or a tween callback of the same frame. There is one engine per process.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -39,7 +43,11 @@ struct Services {
 class Engine {
 public:
     static constexpr float kFixedStep = 0.02f;
+    // Steps one frame may run at time scale 1 or below; the cap grows with a larger scale. Eight steps
+    // cover frames down to 6.25 per second without falling behind.
     static constexpr int kMaxFixedStepsPerFrame = 8;
+    // Clock seconds of ticks carried past a frame's cap; anything beyond is dropped (a stall).
+    static constexpr float kMaxFixedBacklog = 0.25f;
 
     Engine();
     ~Engine();
@@ -56,7 +64,8 @@ public:
     double unscaledTime() const { return unscaledTime_; }
     double scaledTime() const { return scaledTime_; }
     uint64_t frameCount() const { return frames_; }
-    float fixedAccumulator() const { return accumulator_; }
+    // Scaled seconds of fixed ticks owed (less than one step, except behind a frame's cap).
+    float fixedAccumulator() const { return float(accumulator_); }
 
     // Runs one frame of `unscaledDt` seconds, without drawing.
     void frame(float unscaledDt);
@@ -97,6 +106,9 @@ public:
 
 private:
     void startPending(const std::vector<Component*>& comps);
+    // Starts `c` if it has not started; whether it may run now (alive and shown in the tree).
+    bool readyToRun(Component* c);
+    void runFixedTicks(float scale);
     std::vector<Component*> activeComponents();
 
     std::unique_ptr<Node> root_;
@@ -109,7 +121,7 @@ private:
     std::vector<std::pair<int, std::function<bool(const std::string&)>>> keyListeners_;
     int nextKeyId_ = 1;
     double unscaledTime_ = 0, scaledTime_ = 0;
-    float accumulator_ = 0;
+    double accumulator_ = 0;  // double: thousands of subtracted steps must not drift
     uint64_t frames_ = 0;
     bool quit_ = false;
 };

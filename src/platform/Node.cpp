@@ -30,7 +30,8 @@ std::vector<std::string> ComponentRegistry::names() {
     return out;
 }
 
-Node::Node(std::string name) : name_(std::move(name)), uid_(g_nextUid++) {}
+Node::Node(std::string name)
+    : name_(std::move(name)), uid_(g_nextUid++), live_(std::make_shared<bool>(true)) {}
 
 Node::~Node() {
     // Children first, then this node's components, so a component never outlives its node.
@@ -178,16 +179,18 @@ std::unique_ptr<Node> Node::clone() const {
     RemapReflector remap(map);
     for (Component* c : made) {
         c->started_ = false;
+        c->onClone();
         c->reflect(remap);
     }
-    // Buttons keep handler bindings that point at components; rebinding is the loader's job, but a
-    // button's handler into its own subtree must follow the copy.
+    // Every copy has dropped the original's listeners before any awake binds its own (an awake
+    // may bind a listener on a sibling component of its node).
     for (Component* c : made) c->awake();
     return copy;
 }
 
 void Node::markDestroyed() {
     destroyed_ = true;
+    *live_ = false;
     for (auto& c : children_) c->markDestroyed();
     for (auto& c : components_) c->onDestroy();
     engine().tweens().killTarget(this);
@@ -206,6 +209,24 @@ void Node::destroy() {
             engine().bury(std::move(self));
         }
     }
+}
+
+void Node::destroyChildrenWithTag(int tag) {
+    // Destroying takes a child out of the list: walk a copy. A child destroyed meanwhile by a
+    // sibling's onDestroy is still in memory until the end of the frame, and destroy() is idempotent.
+    std::vector<Node*> tagged;
+    for (auto& c : children_)
+        if (c->tag == tag) tagged.push_back(c.get());
+    for (Node* c : tagged) c->destroy();
+}
+
+NodeWatch::NodeWatch(const Node* n) : node_(const_cast<Node*>(n)) {
+    if (n) live_ = n->live_;
+}
+
+bool NodeWatch::alive() const {
+    auto live = live_.lock();
+    return live && *live;
 }
 
 Node* makeChild(Node* parent, const std::string& name) {

@@ -3,7 +3,8 @@
 // parent's pivot, and components. Canvas units: 720 x 1280, y up, origin at the centre.
 //
 // Destroying a node removes it (and its subtree) from every lookup at once; its memory is kept until
-// the end of the frame, so a callback may destroy its own node and still return safely.
+// the end of the frame, so a callback may destroy its own node and still return safely. Work that
+// finishes later than that (a request, a timer) holds a NodeWatch, never a bare pointer.
 #include <array>
 #include <memory>
 #include <string>
@@ -87,11 +88,15 @@ public:
     std::unique_ptr<Node> clone() const;
     void destroy();
     bool destroyed() const { return destroyed_; }
+    // Destroys every direct child whose tag is `tag` (a battle clears its shots, numbers and effects
+    // this way). A child's onDestroy may destroy or add siblings: added ones are kept.
+    void destroyChildrenWithTag(int tag);
 
     // Version counter bumped by every change that a renderer caches on (text, picture).
     uint64_t uid() const { return uid_; }
 
 private:
+    friend class NodeWatch;
     void markDestroyed();
     std::string name_;
     Node* parent_ = nullptr;
@@ -100,6 +105,24 @@ private:
     bool shown_ = true;
     bool destroyed_ = false;
     uint64_t uid_;
+    // True until the node is destroyed; the pointer itself goes away with the node's memory.
+    std::shared_ptr<bool> live_;
+};
+
+// A weak handle to a node that never touches the node's memory to answer: alive until the node is
+// destroyed (then it is only waiting to be freed) or freed without being destroyed (a dropped clone,
+// a replaced scene). An empty watch is never alive.
+class NodeWatch {
+public:
+    NodeWatch() = default;
+    explicit NodeWatch(const Node* n);
+    bool alive() const;
+    // The node while alive, else nullptr.
+    Node* get() const { return alive() ? node_ : nullptr; }
+
+private:
+    std::weak_ptr<const bool> live_;
+    Node* node_ = nullptr;
 };
 
 // Adds a node of the given name under `parent` and returns it.

@@ -87,33 +87,89 @@ Node* Resources::prefab(const std::string& templatePath) {
 
 void Resources::clearPrefabs() { prefabs_.clear(); }
 
-void Resources::requestText(const std::string& url, std::function<void(bool, std::string)> done) {
-    std::string rel = url;
-    if (rel.rfind("file://", 0) == 0) {
-        rel = rel.substr(7);
-        fs::path p(rel);
-        if (p.is_absolute()) {
-            std::error_code ec;
-            rel = fs::relative(p, root_, ec).string();
-            if (ec) rel = url.substr(7);
+struct Resources::TextRequest {
+    bool owned = false;
+    NodeWatch owner;
+    bool settled = false;  // answered or cancelled
+    bool ok = false;
+    std::string text;
+    std::function<void(bool, std::string)> done;
+};
+
+namespace {
+// The non-empty names of a path, so "/a/b/" and "/a/b" compare alike.
+std::vector<fs::path> components(const fs::path& p) {
+    std::vector<fs::path> out;
+    for (const auto& part : p)
+        if (!part.empty()) out.push_back(part);
+    return out;
+}
+
+bool readWhole(const fs::path& file, std::string& out) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return false;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return false;
+    out = ss.str();
+    return true;
+}
+}  // namespace
+
+fs::path Resources::localFile(const std::string& url) const {
+    std::string rest = url.rfind("file://", 0) == 0 ? url.substr(7) : url;
+    if (rest.empty()) return {};
+    fs::path p(rest);
+    std::error_code ec;
+    fs::path base = fs::weakly_canonical(fs::absolute(root_, ec), ec);
+    if (ec) return {};
+    fs::path full = fs::weakly_canonical(p.is_absolute() ? p : base / p, ec);
+    if (ec) return {};
+    auto b = components(base), f = components(full);
+    // Strictly below the folder: the folder itself is no file, and "assets-evil" is not "assets".
+    if (f.size() <= b.size() || !std::equal(b.begin(), b.end(), f.begin())) return {};
+    return full;
+}
+
+Resources::RequestId Resources::requestText(const std::string& url, Node* owner,
+                                            std::function<void(bool, std::string)> done) {
+    auto req = std::make_shared<TextRequest>();
+    req->owned = owner != nullptr;
+    req->owner = NodeWatch(owner);
+    req->done = std::move(done);
+    if (fs::path file = localFile(url); !file.empty()) req->ok = readWhole(file, req->text);
+    if (!req->ok) req->text.clear();
+
+    std::erase_if(requests_, [](const auto& kv) { return kv.second.expired(); });
+    RequestId id = nextRequest_++;
+    requests_[id] = req;
+    // Answered at the end of the frame after the one it was asked in.
+    engine().atEndOfFrame([req, first = true]() mutable {
+        if (first) {
+            first = false;
+            return false;
         }
-    }
-    bool ok = true;
-    std::string body;
-    // Only files inside the asset folder can be fetched.
-    fs::path full = fs::weakly_canonical(root_ / rel);
-    fs::path base = fs::weakly_canonical(root_);
-    if (full.string().rfind(base.string(), 0) != 0) ok = false;
-    else {
-        try { body = readFile(rel); } catch (...) { ok = false; }
-    }
-    // Delivered on a later frame, like a real request.
-    bool first = true;
-    engine().atEndOfFrame([first, ok, body = std::move(body), done = std::move(done)]() mutable {
-        if (first) { first = false; return false; }
-        done(ok, std::move(body));
+        if (req->settled) return true;
+        req->settled = true;
+        auto done = std::move(req->done);
+        if (req->owned && !req->owner.alive()) return true;
+        if (done) done(req->ok, std::move(req->text));
         return true;
     });
+    return id;
+}
+
+bool Resources::cancelRequest(RequestId id) {
+    auto it = requests_.find(id);
+    if (it == requests_.end()) return false;
+    auto req = it->second.lock();
+    requests_.erase(it);
+    if (!req || req->settled) return false;
+    req->settled = true;
+    req->done = nullptr;  // lets go of what the callback captured now
+    return true;
 }
 
 }  // namespace plat

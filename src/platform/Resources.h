@@ -43,14 +43,29 @@ public:
     Node* prefab(const std::string& templatePath);
     void clearPrefabs();
 
-    // A local-URL text request ("file://..." or an asset path) that completes on a later frame,
-    // like a real web request: `done(ok, text)`.
-    void requestText(const std::string& url, std::function<void(bool, std::string)> done);
+    // --- text requests by local URL
+    // A request answers on a later frame, like a real web request: `done(ok, text)` runs then, once,
+    // unless it was cancelled or its `owner` is gone (destroyed, or freed) by then, so a callback may
+    // capture the owner's components. A null owner is never gone. `ok` is false, with empty text,
+    // for a file that cannot be read or lies outside the asset folder. A `done` may ask for the next
+    // file (a chain of reads, one after another).
+    using RequestId = uint64_t;  // 0 is never a request
+    RequestId requestText(const std::string& url, Node* owner,
+                          std::function<void(bool ok, std::string text)> done);
+    // Drops an unanswered request; false when it was answered, dropped or never made.
+    bool cancelRequest(RequestId id);
+    // The file a URL names, when it lies inside the asset folder, else empty. "file://" followed by
+    // an absolute path or by a path relative to the asset folder, or a bare asset path; ".." and
+    // symbolic links are resolved before the check, which compares whole path components.
+    std::filesystem::path localFile(const std::string& url) const;
 
 private:
+    struct TextRequest;
     std::filesystem::path root_;
     std::map<std::string, PictureAsset> pictures_;
     std::map<std::string, std::unique_ptr<Node>> prefabs_;
+    std::map<RequestId, std::weak_ptr<TextRequest>> requests_;  // held by the engine until answered
+    RequestId nextRequest_ = 1;
 };
 
 }  // namespace plat

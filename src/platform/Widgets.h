@@ -59,9 +59,13 @@ public:
     int arg = 0;
     bool pressable = true;
     PictureAsset downFace;            // shown by the backend while held, when set
-    std::function<void(int)> onPress; // bound by the template loader
+    // Set by code for a button made in code; when empty, a press calls `handlerName` as resolved from
+    // this node at that moment, so a cloned button calls into its own copy. A clone drops `onPress`:
+    // it was bound to the original.
+    std::function<void(int)> onPress;
     std::string sound = "sound/click";
     void press();
+    void onClone() override { onPress = nullptr; }
 };
 
 // Opacity of a node and its whole subtree (multiplied down the tree).
