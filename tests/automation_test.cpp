@@ -135,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{.name = "PressTwoMatch",
                    .script = "press UI_Main.btnAdd\n",
                    .status = 1,
-                   .message = "script line 1: expected one button bound to UI_Main.btnAdd; found 2 (give the argument)"},
+                   .message = "script line 1: expected one button bound to UI_Main.btnAdd; found 2 "
+                              "(give the argument)"},
         ScriptCase{.name = "PressBlockedByTheWaitingNode",
                    .script = "press UI_Main.btnAdd 1\npress UI_Video.btnVideo\npress UI_Video.btnClose\n",
                    .status = 1,
