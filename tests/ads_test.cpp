@@ -106,6 +106,82 @@ TEST_F(RewardedVideo, ALateSuccessAfterTheDialogWasClosedStillPaysTheStoredRewar
     EXPECT_FALSE(shown(hud()));
 }
 
+TEST_F(RewardedVideo, AHostThatReportsOneVideoTwicePaysTheCashOnceAndTheNextVideoPaysAgain) {
+    enterMainScreen();
+    auto cash = [this] { return app().ui_main->txt_total_money->text(); };
+    ASSERT_EQ(cash(), "10");
+    auto watch = [this] {
+        press("UI_Main.btnAdd", 1);
+        press("UI_Video.btnVideo");
+        ASSERT_TRUE(host->deliver("videoSuccess"));
+        frame();
+        EXPECT_EQ(prompt(), "现金 + 100");
+        press("UI_TS.btnClose", 1);
+    };
+    watch();
+    EXPECT_EQ(cash(), "110");
+
+    plat::engine().postHostResult("videoSuccess");  // the same video reported again
+    frame();
+    EXPECT_EQ(cash(), "110");
+    EXPECT_EQ(pref("total_money"), 110);
+    EXPECT_FALSE(shown(app().ui_ts)) << "a repeat says nothing";
+    EXPECT_FALSE(shown(hud()));
+
+    watch();
+    EXPECT_EQ(cash(), "210");
+}
+
+// The host's answers for one request, in the order they arrive, and what the player sees after each.
+struct Answer {
+    const char* result;
+    size_t paid;         // rewards paid so far
+    const char* prompt;  // the prompt shown after it, "" for none
+};
+struct AnswerCase {
+    const char* name;
+    std::vector<Answer> answers;
+};
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class AnswersForOneVideo : public RewardedVideo, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AnswersForOneVideo, PayAtMostOnceAndPromptOnlyWhileTheVideoWasAwaited) {
+    offer("观看完整视频，获得100现金？", "cash");
+    press("UI_Video.btnVideo");
+    for (const Answer& a : GetParam().answers) {
+        SCOPED_TRACE(a.result);
+        plat::engine().postHostResult(a.result);
+        frame();
+        EXPECT_EQ(paid.size(), a.paid);
+        EXPECT_FALSE(shown(hud())) << "the waiting node never stays up";
+        EXPECT_EQ(shown(app().ui_ts), *a.prompt != '\0');
+        if (shown(app().ui_ts)) {
+            EXPECT_EQ(prompt(), a.prompt);
+            press("UI_TS.btnClose", 1);
+        }
+        EXPECT_EQ(shown(app().ui_video), a.paid == 0) << "the dialog closes with the payment";
+    }
+}
+
+const char* const kFailedLoad = "加载失败，请重试！";
+const char* const kSkipped = "未观看完整视频，无法获得奖励！";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, AnswersForOneVideo,
+    ::testing::Values(
+        AnswerCase{"SuccessTwice", {{"videoSuccess", 1, ""}, {"videoSuccess", 1, ""}}},
+        AnswerCase{"SuccessThenFailedLoad", {{"videoSuccess", 1, ""}, {"hideLoad", 1, ""}}},
+        AnswerCase{"SuccessThenSkip", {{"videoSuccess", 1, ""}, {"hideLoadSkip", 1, ""}}},
+        // A skip, then the host says the video was watched after all: paid once, never twice.
+        AnswerCase{"SkipThenSuccessTwice",
+                   {{"hideLoadSkip", 0, kSkipped}, {"videoSuccess", 1, ""}, {"videoSuccess", 1, ""}}},
+        AnswerCase{"FailedLoadThenSuccessThenSkip",
+                   {{"hideLoad", 0, kFailedLoad}, {"videoSuccess", 1, ""}, {"hideLoadSkip", 1, ""}}},
+        AnswerCase{"FailuresRepeatedPromptOnce",
+                   {{"hideLoad", 0, kFailedLoad}, {"hideLoad", 0, ""}, {"hideLoadSkip", 0, ""}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RewardedVideo, OfTwoOffersBeforeTheSuccessTheSecondIsPaid) {
     offer("观看完整视频，获得100体力？", "first");
     offer("观看完整视频，获得100现金？", "second");

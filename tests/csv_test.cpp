@@ -1,5 +1,6 @@
 // The table reader and the cell readers.
 #include <clocale>
+#include <string>
 
 #include "Manager/CsvManager.h"
 #include "support/CoreFixture.h"
@@ -32,11 +33,29 @@ TEST(CsvReader, TurnsLinesIntoColumns) {
     }
 }
 
+// A C locale set for the life of a test; the previous one is put back however the test ends.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const char* name) : previous_(current()), set_(std::setlocale(LC_ALL, name) != nullptr) {}
+    ~ScopedLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
+    bool set() const { return set_; }
+
+private:
+    static std::string current() {
+        const char* c = std::setlocale(LC_ALL, nullptr);
+        return c ? c : "C";
+    }
+    std::string previous_;
+    bool set_;
+};
+
 TEST(CsvCells, ParseStrictlyAndLocaleIndependently) {
-    // A decimal comma locale must not change how "1.5" reads.
-    const char* old = std::setlocale(LC_ALL, nullptr);
-    const std::string previous = old ? old : "C";
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    // A decimal comma locale must not change how "1.5" reads. scripts/deps.sh generates this one.
+    ScopedLocale german("de_DE.UTF-8");
+    if (!german.set()) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (scripts/deps.sh generates it)";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "the locale writes decimals with a comma";
 
     const Grid g{{"42", "-7", "2147483647", "2147483648", " 5", "1.5", "", "abc", "-0.25", "1,5", "3e2"}};
     const std::pair<int, int> ints[] = {{0, 42}, {1, -7}, {2, 2147483647}, {3, 0}, {4, 0}, {5, 0}, {6, 0}};
@@ -48,8 +67,6 @@ TEST(CsvCells, ParseStrictlyAndLocaleIndependently) {
     EXPECT_EQ(Quen::cellText(g, 1, 0), "");   // no such column
     EXPECT_EQ(Quen::cellText(g, 0, 99), "");  // no such row
     EXPECT_EQ(Quen::cellInt(g, -1, 0), 0);
-
-    std::setlocale(LC_ALL, previous.c_str());
 }
 
 TEST_F(CoreFixture, PackagedTablesAreReadInFull) {

@@ -222,7 +222,10 @@ TEST_F(EngineTest, AShownBlockerSwallowsTapsOnButtonsUnderItButNotItsOwn) {
 
 TEST_F(EngineTest, TheFadeCurveIsEaseInSine) {
     EXPECT_FLOAT_EQ(plat::applyEase(plat::Ease::InSine, 0), 0);
-    EXPECT_NEAR(plat::applyEase(plat::Ease::InSine, 0.5f), 1 - std::cos(3.14159265f / 4), 1e-6);
+    // At t an ease-in sine has covered 1 - cos(t pi / 2) of the way: 1 - cos(pi/4) half-way along and
+    // 1 - cos(pi/8) at a quarter, both well short of a straight line.
+    EXPECT_NEAR(plat::applyEase(plat::Ease::InSine, 0.5f), 0.2928932f, 1e-6);
+    EXPECT_NEAR(plat::applyEase(plat::Ease::InSine, 0.25f), 0.0761205f, 1e-6);
     EXPECT_FLOAT_EQ(plat::applyEase(plat::Ease::InSine, 1), 1);
 }
 

@@ -133,10 +133,15 @@ INSTANTIATE_TEST_SUITE_P(OverallLevels, PieceLevel,
                                            LevelCase{0, 5, {4, 5, 6}}, LevelCase{1, 2, {11, 12, 13}}));
 
 TEST_F(Forging, EffectsComeWithQualityTwoAndFourAndUp) {
+    // Furnace level 5 (column lv4 of luzi.csv) gives qualities 0-1 a 36% chance, 2-3 48% and 4 and up
+    // 16%, so all three kinds of piece come out; at level 1 nothing reaches quality 4.
+    Quen::App::luzi_level(4);
+    int plain = 0, battleOnly = 0, both = 0;
     for (int i = 0; i < 400; ++i) {
         get().show();
         const EquipData& p = get().get_equip_data;
         SCOPED_TRACE("quality " + std::to_string(p.equip_quality));
+        ++(p.equip_quality >= 4 ? both : p.equip_quality >= 2 ? battleOnly : plain);
         if (p.equip_quality >= 2) {
             EXPECT_GE(p.battle_index, 0);
             EXPECT_LE(p.battle_index, 5);
@@ -152,52 +157,72 @@ TEST_F(Forging, EffectsComeWithQualityTwoAndFourAndUp) {
         EXPECT_EQ(p.is_new_get, 0);
         EXPECT_EQ(shownLines(*get().imgEquipK[0]), p.equip_quality >= 4 ? 6 : p.equip_quality >= 2 ? 5 : 4);
     }
+    EXPECT_GT(plain, 0) << "pieces without effects came out";
+    EXPECT_GT(battleOnly, 0) << "pieces with a battle effect only came out";
+    EXPECT_GT(both, 0) << "pieces with both effects came out";
 }
 
 // ---------------------------------------------------------------- cards and value lines
 
+// A level-3 shirt (type 2, 白衬衫) of each quality, with battle chance 1 from quality 2 and
+// resistance 4 from quality 4. The values are worked out by hand from the shirt's row of
+// equip_value.csv (attack 5, agility 3, crit 2, counter resistance 3) times the quality's multiplier
+// in equip_quality.csv; attributes also gain 10% per level above the first (x 1.2 at level 3).
 struct LinesCase {
     int quality;
     int lines;
+    const char* name;
+    plat::Color colour;
+    const char* attack;   // line 0
+    const char* agility;  // line 3
+    const char* battle;   // line 4, "" below quality 2
+    const char* buff;     // line 5, "" below quality 4
 };
+void PrintTo(const LinesCase& c, std::ostream* os) { *os << "quality " << c.quality; }
 
 class ValueLines : public Forging, public ::testing::WithParamInterface<LinesCase> {};
 
 TEST_P(ValueLines, FollowTheQuality) {
-    const int q = GetParam().quality;
+    const LinesCase& c = GetParam();
+    const int q = c.quality;
     const EquipData p = piece(2, q, 3, q >= 2 ? 1 : -1, q >= 4 ? 4 : -1);
     app().ui_info->show(p);
     Quen::ImgEquipKuang& card = *app().ui_info->imgEquipK;
-    EXPECT_EQ(shownLines(card), GetParam().lines);
-    for (int i = 0; i < GetParam().lines; ++i) EXPECT_TRUE(shown(card.img_info_value[size_t(i)])) << "line " << i;
+    EXPECT_EQ(shownLines(card), c.lines);
+    for (int i = 0; i < c.lines; ++i) EXPECT_TRUE(shown(card.img_info_value[size_t(i)])) << "line " << i;
 
     auto lineText = [&](int line) { return card.img_info_value[size_t(line)]->txt_value->text(); };
-    auto expected = [&](int index) { return p.getEquipValueName(index) + ": " + plat::formatFloat(p.getEquipValue(index)); };
-    EXPECT_EQ(lineText(0), expected(0));
-    EXPECT_EQ(lineText(0).rfind("攻击: ", 0), 0u);
-    EXPECT_EQ(lineText(3), expected(3));
+    EXPECT_EQ(lineText(0), c.attack);
+    EXPECT_EQ(lineText(3), c.agility);
     if (q >= 2) {
-        EXPECT_EQ(lineText(4), expected(5)) << "battle chance 1 is value 5, crit";
+        EXPECT_EQ(lineText(4), c.battle) << "battle chance 1 is value 5, crit";
     }
     if (q >= 4) {
-        EXPECT_EQ(lineText(5), expected(14)) << "resistance 4 is value 14";
+        EXPECT_EQ(lineText(5), c.buff) << "resistance 4 is value 14, counter resistance";
     }
 
     EXPECT_EQ(card.txt_equip_lv->text(), "3级");
-    EXPECT_EQ(card.txt_equip_name->text(), "【" + p.quality_name() + "】" + p.equip_name());
-    EXPECT_EQ(card.txt_equip_type->text(), p.type_name());
-    const plat::Color c = card.txt_equip_name->color();
-    EXPECT_EQ(c.r, p.getNameColor(0) % 256);
-    EXPECT_EQ(c.g, p.getNameColor(1) % 256);
-    EXPECT_EQ(c.b, p.getNameColor(2) % 256);
-    EXPECT_EQ(c.a, 255);
-    EXPECT_EQ(card.img_icon->asset, p.quality_sprite());
-    EXPECT_EQ(card.img_equip->asset, p.equip_sprite());
+    EXPECT_EQ(card.txt_equip_name->text(), c.name);
+    EXPECT_EQ(card.txt_equip_type->text(), "衬衫");
+    const plat::Color colour = card.txt_equip_name->color();
+    EXPECT_EQ(colour.r, c.colour.r);
+    EXPECT_EQ(colour.g, c.colour.g);
+    EXPECT_EQ(colour.b, c.colour.b);
+    EXPECT_EQ(colour.a, 255);
+    EXPECT_EQ(card.img_icon->asset.path, "ui/q" + std::to_string(q)) << "the frame of the quality";
+    EXPECT_EQ(card.img_equip->asset.path, "emoji:👔") << "picture 4 of the scene's equipment list";
 }
 
-INSTANTIATE_TEST_SUITE_P(Qualities, ValueLines,
-                         ::testing::Values(LinesCase{0, 4}, LinesCase{1, 4}, LinesCase{2, 5}, LinesCase{3, 5},
-                                           LinesCase{4, 6}, LinesCase{5, 6}, LinesCase{8, 6}));
+INSTANTIATE_TEST_SUITE_P(
+    Qualities, ValueLines,
+    ::testing::Values(
+        LinesCase{0, 4, "【地摊货】白衬衫", {170, 170, 180, 255}, "攻击: 6", "敏捷: 3.6", "", ""},
+        LinesCase{1, 4, "【普通款】白衬衫", {240, 240, 245, 255}, "攻击: 7.5", "敏捷: 4.5", "", ""},
+        LinesCase{2, 5, "【精品】白衬衫", {110, 220, 110, 255}, "攻击: 9.3", "敏捷: 5.58", "暴击: 2", ""},
+        LinesCase{3, 5, "【名牌】白衬衫", {80, 160, 255, 255}, "攻击: 11.4", "敏捷: 6.84", "暴击: 2.6", ""},
+        LinesCase{4, 6, "【轻奢】白衬衫", {190, 110, 255, 255}, "攻击: 14.1", "敏捷: 8.46", "暴击: 3.2", "抗反击: 4.8"},
+        LinesCase{5, 6, "【奢侈品】白衬衫", {255, 160, 50, 255}, "攻击: 17.4", "敏捷: 10.44", "暴击: 4", "抗反击: 6"},
+        LinesCase{8, 6, "【孤品】白衬衫", {255, 215, 60, 255}, "攻击: 33.6", "敏捷: 20.16", "暴击: 7.6", "抗反击: 11.4"}));
 
 struct ArrowCase {
     const char* name;
@@ -362,17 +387,18 @@ TEST_F(Forging, TheContractSlotShowsTheLastContractWonOnceThereIsOne) {
     EXPECT_TRUE(tapOn(contract.node()));
     ASSERT_TRUE(shown(app().ui_info));
     Quen::UI_Info& info = *app().ui_info;
-    const auto& rings = Quen::table(&Quen::CsvManager::hun_data);
+    // The first row of hun.csv: 实习合同, life 200, ring quality 3, drawn in the colour of piece
+    // quality 2 (精品, 110/220/110 in equip_quality.csv).
     EXPECT_TRUE(shown(info.img_hun_kuang));
-    EXPECT_EQ(info.imgEquipK->txt_equip_name->text(), Quen::cellText(rings, 0, 0));
+    EXPECT_EQ(info.imgEquipK->txt_equip_name->text(), "实习合同");
     EXPECT_EQ(info.imgEquipK->txt_equip_type->text(), "合同");
     EXPECT_FALSE(shown(info.imgEquipK->txt_equip_lv));
     EXPECT_EQ(shownLines(*info.imgEquipK), 4);
-    EXPECT_EQ(info.imgEquipK->img_info_value[1]->txt_value->text(),
-              Quen::cellText(Quen::table(&Quen::CsvManager::equip_value_data), 2, 0) + ": " +
-                  std::to_string(Quen::cellInt(rings, 3, 0)));
-    const int q = Quen::cellInt(rings, 6, 0) - 1;
-    EXPECT_EQ(info.imgEquipK->txt_equip_name->color().g, app().getQualityColor(1, q) % 256);
+    EXPECT_EQ(info.imgEquipK->img_info_value[1]->txt_value->text(), "生命: 200");
+    const plat::Color colour = info.imgEquipK->txt_equip_name->color();
+    EXPECT_EQ(colour.r, 110);
+    EXPECT_EQ(colour.g, 220);
+    EXPECT_EQ(colour.b, 110);
 
     // A piece's card after the contract's: its level label is back and the contract frame gone.
     press("UI_Info.btnClose");

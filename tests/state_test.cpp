@@ -122,19 +122,21 @@ TEST_F(TinyTables, QualityColourComesFromTheQualityTable) {
 
 // The fixture started the game on 2024-05-20; each case is a later start on another date.
 TEST_F(CoreFixture, DailyResetRunsOnlyWhenTheDayNumberChanges) {
+    // Day numbers are month x 31 + day, worked out by hand: 2024-05-20 is 175.
     struct Case {
         plat::LocalDate date;
+        int dayNumber;
         bool resets;
     };
     const Case cases[] = {
-        {{2024, 5, 20}, false},  // same day
-        {{2024, 5, 21}, true},   // next calendar day
-        {{2025, 5, 21}, false},  // exactly a year after the last reset: same day number
-        {{2025, 6, 1}, true},
-        {{2025, 12, 31}, true},
-        {{2026, 1, 1}, true},
+        {{2024, 5, 20}, 175, false},  // same day
+        {{2024, 5, 21}, 176, true},   // next calendar day
+        {{2025, 5, 21}, 176, false},  // exactly a year after the last reset: same day number
+        {{2025, 6, 1}, 187, true},
+        {{2025, 12, 31}, 403, true},
+        {{2026, 1, 1}, 32, true},
     };
-    EXPECT_EQ(App::day_time(), 5 * 31 + 20);
+    EXPECT_EQ(App::day_time(), 175);
     for (const auto& c : cases) {
         App::hun_free_battle(1);
         App::wuhun_star_lv(3);
@@ -144,7 +146,7 @@ TEST_F(CoreFixture, DailyResetRunsOnlyWhenTheDayNumberChanges) {
         restart();
         const auto label = std::to_string(c.date.year) + "-" + std::to_string(c.date.month) + "-" +
                            std::to_string(c.date.day);
-        EXPECT_EQ(App::day_time(), c.date.month * 31 + c.date.day) << label;
+        EXPECT_EQ(App::day_time(), c.dayNumber) << label;
         EXPECT_EQ(App::hun_free_battle(), c.resets ? 0 : 1) << label;
         EXPECT_EQ(App::wuhun_star_lv(), c.resets ? 0 : 3) << label;
         EXPECT_EQ(App::wuhun_battle_count(), c.resets ? 0 : 5) << label;

@@ -18,12 +18,6 @@ using quen_test::MainScreenFixture;
 class Tasks : public MainScreenFixture {
 protected:
     Quen::UI_Main& main() { return *app().ui_main; }
-    const Quen::Grid& tasks() { return Quen::table(&Quen::CsvManager::task_data); }
-    int target(int task, int level) { return Quen::cellInt(tasks(), 1, task) + Quen::cellInt(tasks(), 2, task) * level; }
-    std::string line(int task, int count, int level, const char* colour) {
-        return Quen::cellText(tasks(), 0, task) + " <color=" + colour + ">( " + std::to_string(count) + " / " +
-               std::to_string(target(task, level)) + " )</color> 次";
-    }
     void setTask(int task, int level, int count) {
         Quen::App::task_index(task);
         Quen::App::task_level(level);
@@ -34,32 +28,35 @@ protected:
     std::array<int, 3> stock() { return {pref("total_power", 200), pref("total_money", 10), pref("total_haoshi", 0)}; }
 };
 
-constexpr const char* kRed = "#FF0000FF";
-constexpr const char* kGreen = "#00FF00FF";
+// The targets below come from task.csv: a task needs its first-round count plus its per-round
+// increase for every task level (完成造型 30 + 10, 参加开会掰头 5 + 2, 发起合同挑战 1 + 0,
+// 招聘实习生 1 + 0, 分解装备 10 + 5).
 
 TEST_F(Tasks, AFreshGameStartsAtTheFirstTaskInRed) {
-    EXPECT_EQ(main().txt_task_info->text(), line(0, 0, 0, kRed));
+    EXPECT_EQ(main().txt_task_info->text(), "完成造型 <color=#FF0000FF>( 0 / 30 )</color> 次");
 }
 
 struct ColourCase {
-    int task, level;
-    int belowTarget;  // the count, relative to the target
-    bool green;
+    int task, level, count;
+    const char* line;
 };
 
 class TaskLine : public Tasks, public ::testing::WithParamInterface<ColourCase> {};
 
 TEST_P(TaskLine, IsRedBelowTheTargetAndGreenFromIt) {
     const ColourCase& c = GetParam();
-    const int count = target(c.task, c.level) + c.belowTarget;
-    setTask(c.task, c.level, count);
-    EXPECT_EQ(main().txt_task_info->text(), line(c.task, count, c.level, c.green ? kGreen : kRed));
+    setTask(c.task, c.level, c.count);
+    EXPECT_EQ(main().txt_task_info->text(), c.line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, TaskLine,
-                         ::testing::Values(ColourCase{0, 0, -1, false}, ColourCase{0, 0, 0, true},
-                                           ColourCase{4, 0, 2, true}, ColourCase{1, 3, -1, false},
-                                           ColourCase{1, 3, 0, true}, ColourCase{3, 2, 5, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Counts, TaskLine,
+    ::testing::Values(ColourCase{0, 0, 29, "完成造型 <color=#FF0000FF>( 29 / 30 )</color> 次"},
+                      ColourCase{0, 0, 30, "完成造型 <color=#00FF00FF>( 30 / 30 )</color> 次"},
+                      ColourCase{4, 0, 12, "分解装备 <color=#00FF00FF>( 12 / 10 )</color> 次"},
+                      ColourCase{1, 3, 10, "参加开会掰头 <color=#FF0000FF>( 10 / 11 )</color> 次"},
+                      ColourCase{1, 3, 11, "参加开会掰头 <color=#00FF00FF>( 11 / 11 )</color> 次"},
+                      ColourCase{3, 2, 6, "招聘实习生 <color=#00FF00FF>( 6 / 1 )</color> 次"}));
 
 TEST_F(Tasks, OnlyActionsOfTheCurrentKindCount) {
     setTask(1, 0, 0);
@@ -69,13 +66,13 @@ TEST_F(Tasks, OnlyActionsOfTheCurrentKindCount) {
     EXPECT_EQ(main().txt_task_info->text(), before);
     app().checkTask(1);
     EXPECT_EQ(pref("task_complete"), 1);
-    EXPECT_EQ(main().txt_task_info->text(), line(1, 1, 0, kRed));
+    EXPECT_EQ(main().txt_task_info->text(), "参加开会掰头 <color=#FF0000FF>( 1 / 5 )</color> 次");
 }
 
 TEST_F(Tasks, ForgingAndBreakingDownCountThroughTheRealButtons) {
     press("UI_Main.btnDaTie");
     EXPECT_EQ(pref("task_complete"), 1);
-    EXPECT_EQ(main().txt_task_info->text(), line(0, 1, 0, kRed));
+    EXPECT_EQ(main().txt_task_info->text(), "完成造型 <color=#FF0000FF>( 1 / 30 )</color> 次");
     press("UI_Get.btnGet", 0);
     EXPECT_EQ(pref("task_complete"), 1) << "breaking down is not the current task";
 
@@ -87,20 +84,28 @@ TEST_F(Tasks, ForgingAndBreakingDownCountThroughTheRealButtons) {
 }
 
 TEST_F(Tasks, CountsRunPastTheTargetAndCollectingBelowItDoesNothing) {
-    setTask(2, 0, target(2, 0) - 1);
+    setTask(2, 0, 0);
     press("UI_Main.btnTask");
     EXPECT_EQ(pref("task_index"), 2);
-    EXPECT_EQ(pref("task_complete"), target(2, 0) - 1);
+    EXPECT_EQ(pref("task_complete"), 0);
     EXPECT_FALSE(shown(app().ui_reward));
     app().checkTask(2);
     app().checkTask(2);
-    EXPECT_EQ(pref("task_complete"), target(2, 0) + 1);
-    EXPECT_EQ(main().txt_task_info->text(), line(2, target(2, 0) + 1, 0, kGreen));
+    EXPECT_EQ(pref("task_complete"), 2);
+    EXPECT_EQ(main().txt_task_info->text(), "发起合同挑战 <color=#00FF00FF>( 2 / 1 )</color> 次");
 }
 
 // A task table whose every reward amount is different, so that an amount tells the row and the kind
-// it was read from: row r pays 100 + r stamina, 200 + r cash or 300 + r stones.
-class Collecting : public Tasks, public ::testing::WithParamInterface<int> {
+// it was read from: row r pays 100 + r stamina, 200 + r cash or 300 + r stones. Task r needs 2 + r,
+// and 3 more for every task level.
+struct CollectCase {
+    int finished;
+    int next, nextLevel;
+    const char* nextLine;
+};
+void PrintTo(const CollectCase& c, std::ostream* os) { *os << "task " << c.finished; }
+
+class Collecting : public Tasks, public ::testing::WithParamInterface<CollectCase> {
 protected:
     void SetUp() override {
         Tasks::SetUp();
@@ -113,16 +118,16 @@ protected:
 };
 
 TEST_P(Collecting, PaysFromTheRowOfTheTaskThatHasJustBecomeCurrent) {
-    const int finished = GetParam();
-    const int next = (finished + 1) % 5;
-    setTask(finished, 1, target(finished, 1) + 4);
+    const CollectCase& c = GetParam();
+    const int next = c.next;
+    setTask(c.finished, 1, 13);  // above every target at level 1, the highest being 6 + 3
     const auto before = stock();
 
     press("UI_Main.btnTask");
     EXPECT_EQ(pref("task_index"), next);
-    EXPECT_EQ(pref("task_level"), finished == 4 ? 2 : 1) << "a full cycle raises the task level";
+    EXPECT_EQ(pref("task_level"), c.nextLevel) << "a full cycle raises the task level";
     EXPECT_EQ(pref("task_complete"), 0) << "the surplus is lost";
-    EXPECT_EQ(main().txt_task_info->text(), line(next, 0, finished == 4 ? 2 : 1, kRed));
+    EXPECT_EQ(main().txt_task_info->text(), c.nextLine);
 
     ASSERT_TRUE(shown(app().ui_reward));
     const auto after = stock();
@@ -131,16 +136,22 @@ TEST_P(Collecting, PaysFromTheRowOfTheTaskThatHasJustBecomeCurrent) {
     for (int k = 0; k < 3; ++k)
         if (paid[k] != 0) ++kinds, kind = k;
     ASSERT_EQ(kinds, 1) << "one reward of one kind";
-    EXPECT_EQ(paid[kind], 100 * (kind + 1) + next) << "read from row " << next << ", not " << finished;
+    EXPECT_EQ(paid[kind], 100 * (kind + 1) + next) << "read from row " << next << ", not " << c.finished;
     EXPECT_EQ(app().ui_reward->txt_reward->text(), "+ " + std::to_string(paid[kind]));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTask, Collecting, ::testing::Range(0, 5));
+INSTANTIATE_TEST_SUITE_P(
+    EveryTask, Collecting,
+    ::testing::Values(CollectCase{0, 1, 1, "任务1 <color=#FF0000FF>( 0 / 6 )</color> 次"},
+                      CollectCase{1, 2, 1, "任务2 <color=#FF0000FF>( 0 / 7 )</color> 次"},
+                      CollectCase{2, 3, 1, "任务3 <color=#FF0000FF>( 0 / 8 )</color> 次"},
+                      CollectCase{3, 4, 1, "任务4 <color=#FF0000FF>( 0 / 9 )</color> 次"},
+                      CollectCase{4, 0, 2, "任务0 <color=#FF0000FF>( 0 / 8 )</color> 次"}));
 
 TEST_F(Tasks, EveryRewardKindComesOut) {
     bool seen[3] = {false, false, false};
     for (int i = 0; i < 60; ++i) {
-        setTask(0, 0, target(0, 0));
+        setTask(0, 0, 30);
         const auto before = stock();
         press("UI_Main.btnTask");
         const auto after = stock();
@@ -154,7 +165,7 @@ TEST_F(Tasks, TheChainSurvivesARestart) {
     setTask(1, 2, 1);
     restart();
     enterMainScreen();
-    EXPECT_EQ(main().txt_task_info->text(), line(1, 1, 2, kRed));
+    EXPECT_EQ(main().txt_task_info->text(), "参加开会掰头 <color=#FF0000FF>( 1 / 9 )</color> 次");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Every packaged template loads, and the loader names the file and the node of every fault.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -37,8 +38,10 @@ TEST(Templates, EveryPackagedTemplateLoads) {
 class TemplateFaults : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("quen_tpl_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // The process id keeps parallel runs of the same case out of each other's folders.
+        dir = fs::temp_directory_path() / ("quen_tpl_" + std::to_string(::getpid()) + "_" +
+                                           std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir / "screens");
         fs::create_directories(dir / "img/ui");
         std::ofstream(dir / "img/ui/box.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"20\"></svg>";

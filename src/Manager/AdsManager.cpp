@@ -46,6 +46,7 @@ void prompt(const std::string& text) {
 void AdsManager::ShowRewardVideo(plat::Callback t_act) {
     setHud(true);
     actVideo = std::move(t_act);
+    request_ = Request::Waiting;
     App* app = App::Instance();
     if (app && app->isDebug) {
         videoSuccess();
@@ -58,19 +59,23 @@ void AdsManager::ShowRewardVideo(plat::Callback t_act) {
 
 void AdsManager::videoSuccess() {
     setHud(false);
+    if (request_ != Request::Waiting && request_ != Request::Failed) return;
+    // Marked before paying: the reward may ask for the next video, which starts a new request.
+    request_ = Request::Paid;
     // A copy: the reward may ask for the next video, which replaces actVideo while it runs.
     plat::Callback reward = actVideo;
     if (reward) reward();
 }
 
-void AdsManager::hideLoad() {
-    setHud(false);
-    prompt("加载失败，请重试！");
-}
+void AdsManager::hideLoad() { failed("加载失败，请重试！"); }
 
-void AdsManager::hideLoadSkip() {
+void AdsManager::hideLoadSkip() { failed("未观看完整视频，无法获得奖励！"); }
+
+void AdsManager::failed(const std::string& text) {
     setHud(false);
-    prompt("未观看完整视频，无法获得奖励！");
+    if (request_ != Request::Waiting) return;
+    request_ = Request::Failed;
+    prompt(text);
 }
 
 void AdsManager::showInser() {

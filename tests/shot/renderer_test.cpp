@@ -17,6 +17,7 @@
 
 #include "platform/Anim.h"
 #include "platform/Engine.h"
+#include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/Sound.h"
 #include "platform/headless/RecordingAudio.h"
@@ -440,13 +441,24 @@ TEST_F(RendererShot, ParticlesFlyOutFromTheCentreAndSpreadOverTime) {
 }
 
 TEST_F(RendererShot, TheSameBurstSeedDrawsTheSameParticles) {
-    Node* n = add("burst", 0, 0, 10, 10);
-    auto* burst = n->add<ParticleBurst>();
-    burst->play();
-    burst->update(0.3f);
-    Image a = shoot("burst_a");
-    Image b = shoot("burst_b");
+    // A burst takes its seed from the game's random source when it starts: each one here is made in
+    // a fresh scene from a source seeded as given, and drawn at the same age.
+    auto burstFrom = [this](uint64_t seed, const std::string& name) {
+        freshScene();
+        Random random(seed);
+        engine().services.random = &random;
+        auto* burst = add("burst", 0, 0, 10, 10)->add<ParticleBurst>();
+        burst->play();
+        engine().services.random = nullptr;
+        burst->update(0.3f);
+        return shoot(name);
+    };
+    Image a = burstFrom(7, "burst_seed7_a");
+    Image b = burstFrom(7, "burst_seed7_b");
+    Image other = burstFrom(8, "burst_seed8");
+    EXPECT_GT(countIn(a, canvasArea(0, 0, 500, 500), isInk), 100) << "the burst is drawn";
     EXPECT_EQ(a.px, b.px);
+    EXPECT_NE(a.px, other.px) << "another seed scatters the particles elsewhere";
 }
 
 // ---------------------------------------------------------------- audio
