@@ -40,7 +40,7 @@ protected:
         e.buff_index = buff;
         return e;
     }
-    int typeCount() { return Quen::rows(Quen::table(&Quen::CsvManager::equip_value_data)) - 1; }
+    int typeCount() { return Quen::rows(Quen::tables().equip_value_data) - 1; }
     // One worn piece of every type, saved and drawn, so that every forge offers a swap.
     void wearOneOfEach() {
         worn().clear();
@@ -362,14 +362,14 @@ TEST_F(Forging, TheContractSlotShowsTheLastContractWonOnceThereIsOne) {
     EXPECT_TRUE(tapOn(contract.node()));
     ASSERT_TRUE(shown(app().ui_info));
     Quen::UI_Info& info = *app().ui_info;
-    const auto& rings = Quen::table(&Quen::CsvManager::hun_data);
+    const auto& rings = Quen::tables().hun_data;
     EXPECT_TRUE(shown(info.img_hun_kuang));
     EXPECT_EQ(info.imgEquipK->txt_equip_name->text(), Quen::cellText(rings, 0, 0));
     EXPECT_EQ(info.imgEquipK->txt_equip_type->text(), "合同");
     EXPECT_FALSE(shown(info.imgEquipK->txt_equip_lv));
     EXPECT_EQ(shownLines(*info.imgEquipK), 4);
     EXPECT_EQ(info.imgEquipK->img_info_value[1]->txt_value->text(),
-              Quen::cellText(Quen::table(&Quen::CsvManager::equip_value_data), 2, 0) + ": " +
+              Quen::cellText(Quen::tables().equip_value_data, 2, 0) + ": " +
                   std::to_string(Quen::cellInt(rings, 3, 0)));
     const int q = Quen::cellInt(rings, 6, 0) - 1;
     EXPECT_EQ(info.imgEquipK->txt_equip_name->color().g, app().getQualityColor(1, q) % 256);

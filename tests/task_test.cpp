@@ -18,7 +18,7 @@ using quen_test::MainScreenFixture;
 class Tasks : public MainScreenFixture {
 protected:
     Quen::UI_Main& main() { return *app().ui_main; }
-    const Quen::Grid& tasks() { return Quen::table(&Quen::CsvManager::task_data); }
+    const Quen::Grid& tasks() { return Quen::tables().task_data; }
     int target(int task, int level) { return Quen::cellInt(tasks(), 1, task) + Quen::cellInt(tasks(), 2, task) * level; }
     std::string line(int task, int count, int level, const char* colour) {
         return Quen::cellText(tasks(), 0, task) + " <color=" + colour + ">( " + std::to_string(count) + " / " +
@@ -108,7 +108,7 @@ protected:
         for (int r = 0; r < 5; ++r)
             text += "\r\n任务" + std::to_string(r) + "," + std::to_string(2 + r) + ",3," + std::to_string(100 + r) +
                     "," + std::to_string(200 + r) + "," + std::to_string(300 + r);
-        Quen::parseCsv(text, Quen::CsvManager::Instance()->task_data);
+        Quen::parseCsv(text, Quen::CsvManager::Instance()->tables.task_data);
     }
 };
 
