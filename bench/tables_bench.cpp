@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Manager/CsvManager.h"
-#include "Manager/TableCheck.h"
+#include "Rules/TableCheck.h"
 #include "platform/Resources.h"
 
 int main() {
@@ -19,9 +19,9 @@ int main() {
     std::vector<double> parse, check;
     for (int i = 0; i < 400; ++i) {
         auto t0 = clock::now();
-        for (const auto& t : Quen::CsvManager::tableFields()) Quen::parseCsv((csv.*t.text).text, csv.*t.grid);
+        for (const auto& t : Quen::CsvManager::tableFields()) Quen::parseCsv((csv.*t.text).text, csv.tables.*t.grid);
         auto t1 = clock::now();
-        Quen::checkTables(csv);
+        Quen::rules::checkTables(csv.tables, csv.tableTexts());
         auto t2 = clock::now();
         parse.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         check.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());

@@ -4,21 +4,22 @@
 #include <cstdint>
 #include <string>
 
-#include "Manager/CsvManager.h"
-#include "Manager/TableCheck.h"
+#include "Rules/TableCheck.h"
+#include "Rules/Tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace Quen::rules;
     std::string text(reinterpret_cast<const char*>(data), size);
-    Quen::Grid grid;
-    Quen::parseCsv(text, grid);
+    Grid grid;
+    parseCsv(text, grid);
     for (size_t c = 0; c < grid.size(); ++c)
         for (size_t r = 0; r < grid[c].size(); ++r) {
-            (void)Quen::cellInt(grid, int(c), int(r));
-            (void)Quen::cellDec(grid, int(c), int(r));
+            (void)cellInt(grid, int(c), int(r));
+            (void)cellDec(grid, int(c), int(r));
         }
     try {
-        Quen::checkTableFormat("data/fuzz.csv", text);
-    } catch (const Quen::TableError&) {
+        checkTableFormat("data/fuzz.csv", text);
+    } catch (const TableError&) {
     }
     return 0;
 }

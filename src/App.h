@@ -14,6 +14,9 @@
 #include "Manager/EquipManager.h"
 #include "Manager/PartnerManager.h"
 #include "Manager/YaoManager.h"
+#include "Rules/Player.h"
+#include "Rules/Power.h"
+#include "Rules/Progress.h"
 #include "Singleton.h"
 #include "platform/Random.h"
 #include "platform/Sound.h"
@@ -137,7 +140,7 @@ public:
 
     // ---- derived values
     int getTotalLv() const;
-    int getMaxBreakLv() const { return 10; }
+    int getMaxBreakLv() const { return rules::kTierLevels; }
     int levelUpExp() const;
     int getTotalGkIndex() const;
     static int getWuHunValue(int index);
@@ -151,7 +154,19 @@ public:
     template <class T>
     static std::vector<T> RandomSortList(const std::vector<T>& ListT);
 
-    // ---- power formulas
+    // ---- rules over the player (Rules/): the snapshot they read, and the stored values they change
+
+    // The player as the rules see it, copied from the store, the saved collections and the enemy's
+    // interns of the current battle.
+    rules::Player playerSnapshot() const;
+    // Grants experience and writes what changed (rules::gainExp); the caller shows the effect.
+    rules::ExpGain getExp(int amount);
+    // Takes `price` from the cash and returns true. Short of cash, takes nothing, offers the cash
+    // video instead (UI_Main::btnAdd(1)) and returns false: every purchase for cash falls back on
+    // that offer.
+    bool spendCash(int price);
+
+    // ---- power formulas: the rules functions on playerSnapshot() and the registered tables
     float getTotalValue(int index) const;
     float getAllValue() const;
     float getSpecialValue(int index) const;
@@ -165,8 +180,7 @@ public:
 
 #undef QUEN_STORED_INT
 
-// Rounds to one decimal, a half going away from zero, through double precision.
-float roundOneDecimal(float v);
+using rules::roundOneDecimal;
 
 // The game's one source of chance: the services' generator, so that a seed replays a run.
 plat::Random& gameRandom();

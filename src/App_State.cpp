@@ -1,12 +1,13 @@
 // Stored values of the player and the small rules derived from them. Every getter reads the store at
 // the moment of use; every setter writes and saves before it returns.
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "App.h"
 #include "Manager/CsvManager.h"
+#include "Rules/Forge.h"
+#include "UI/UI_Main.h"
 #include "platform/Engine.h"
 #include "platform/PrefStore.h"
 #include "platform/Random.h"
@@ -52,11 +53,30 @@ QUEN_STORED_KEYS(QUEN_STORED_INT_IMPL)
 
 #undef QUEN_STORED_INT_IMPL
 
-int App::getTotalLv() const { return total_level() + 10 * break_level(); }
+int App::getTotalLv() const { return rules::totalLevel(total_level(), break_level()); }
 
-int App::levelUpExp() const { return 10 * getTotalLv() + 20; }
+int App::levelUpExp() const { return rules::levelUpExp(getTotalLv()); }
 
-int App::getTotalGkIndex() const { return 10 * big_gk_index() + small_gk_index(); }
+int App::getTotalGkIndex() const { return rules::totalGkIndex(big_gk_index(), small_gk_index()); }
+
+rules::ExpGain App::getExp(int amount) {
+    rules::Level level{total_level(), break_level(), total_exp()};
+    const rules::ExpGain gain = rules::gainExp(level, amount);
+    if (gain == rules::ExpGain::Held) return gain;
+    // Experience first: a kill between the two saves loses the gain rather than doubling a level.
+    total_exp(level.total_exp);
+    if (gain == rules::ExpGain::LevelUp) total_level(level.total_level);
+    return gain;
+}
+
+bool App::spendCash(int price) {
+    if (total_money() < price) {
+        if (ui_main) ui_main->btnAdd(1);
+        return false;
+    }
+    total_money(total_money() - price);
+    return true;
+}
 
 int App::getWuHunValue(int index) { return getInt("wuhun_value" + std::to_string(index), 0); }
 
@@ -77,32 +97,9 @@ std::string App::getStr_num(int64_t t_num) {
 
 int App::getQualityColor(int index, int t_quality) const { return qualityColorPart(t_quality, index); }
 
-int App::getRandomQuality() const {
-    // Quality i gets a share n_i = trunc(100 * p_i) of the furnace column's chances (in single
-    // precision), and comes out with probability n_i / sum(n).
-    const Grid& luzi = table(&CsvManager::luzi_data);
-    const int column = luzi_level() + 1;
-    int shares[9] = {};
-    int total = 0;
-    for (int i = 0; i < 9; ++i) {
-        const float scaled = 100.0f * cellDec(luzi, column, i + 1);
-        shares[i] = scaled > 0.0f ? static_cast<int>(scaled) : 0;
-        total += shares[i];
-    }
-    if (total <= 0) return 0;  // the start-up check gives every furnace level a positive chance
-    int r = gameRandom().range(0, total);
-    for (int i = 0; i < 9; ++i) {
-        if (r < shares[i]) return i;
-        r -= shares[i];
-    }
-    return 8;
-}
+int App::getRandomQuality() const { return rules::drawQuality(tables(), luzi_level(), gameRandom()); }
 
 uint32_t freshShuffleSeed() { return gameRandom().freshSeed(); }
-
-float roundOneDecimal(float v) {
-    return static_cast<float>(std::round(static_cast<double>(v) * 10.0) / 10.0);
-}
 
 void App::resetDay() {
     // Month x 31 + day gives every date of a year its own number; a start exactly a year later gives

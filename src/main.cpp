@@ -11,7 +11,7 @@
 #include <string>
 
 #include "App.h"
-#include "Manager/TableCheck.h"
+#include "Rules/TableCheck.h"
 #include "platform/Automation.h"
 #include "platform/DesktopHost.h"
 #include "platform/Engine.h"
@@ -121,7 +121,7 @@ template <class F>
 int stopOnDataFault(bool window, F&& body) {
     try {
         body();
-    } catch (const Quen::TableError& e) {
+    } catch (const Quen::rules::TableError& e) {
         startupFailure(window, "数据表错误", e.what());
         return 2;
     } catch (const plat::TemplateError& e) {

@@ -71,20 +71,20 @@ TEST(CsvCells, ParseStrictlyAndLocaleIndependently) {
 
 TEST_F(CoreFixture, PackagedTablesAreReadInFull) {
     // The shapes the game reads (the start-up check already passed in SetUp).
-    EXPECT_GE(csv->equip_value_data.size(), 17u);
-    EXPECT_EQ(csv->equip_quality_data.size(), 7u);
-    EXPECT_EQ(csv->equip_quality_data[0].size(), 9u);
-    EXPECT_EQ(csv->enemy_data[0].size(), 16u);
-    EXPECT_EQ(csv->wuhun_data[0].size(), 16u);
-    EXPECT_EQ(csv->partner_data[0].size(), 4u);
-    for (const auto& column : csv->luzi_data) EXPECT_EQ(column.size(), 10u);
+    EXPECT_GE(csv->tables.equip_value_data.size(), 17u);
+    EXPECT_EQ(csv->tables.equip_quality_data.size(), 7u);
+    EXPECT_EQ(csv->tables.equip_quality_data[0].size(), 9u);
+    EXPECT_EQ(csv->tables.enemy_data[0].size(), 16u);
+    EXPECT_EQ(csv->tables.wuhun_data[0].size(), 16u);
+    EXPECT_EQ(csv->tables.partner_data[0].size(), 4u);
+    for (const auto& column : csv->tables.luzi_data) EXPECT_EQ(column.size(), 10u);
 }
 
 TEST_F(CoreFixture, ASecondReadReplacesTheGridsAndStartsAgain) {
-    const Grid before = csv->luzi_data;
+    const Grid before = csv->tables.luzi_data;
     App::setText("EquipManager", "");
     csv->ReadData();
-    EXPECT_EQ(csv->luzi_data, before);
+    EXPECT_EQ(csv->tables.luzi_data, before);
     // The second start found the collection empty and stored a fresh one.
     EXPECT_EQ(stored("EquipManager"), R"({"equip_list":[]})");
 }

@@ -40,7 +40,7 @@ protected:
         e.buff_index = buff;
         return e;
     }
-    int typeCount() { return Quen::rows(Quen::table(&Quen::CsvManager::equip_value_data)) - 1; }
+    int typeCount() { return Quen::rows(Quen::tables().equip_value_data) - 1; }
     // One worn piece of every type, saved and drawn, so that every forge offers a swap.
     void wearOneOfEach() {
         worn().clear();

@@ -27,7 +27,7 @@ protected:
     }
 
     Quen::UI_Luzi& luzi() { return *app().ui_luzi; }
-    static const Quen::Grid& table() { return Quen::table(&Quen::CsvManager::luzi_data); }
+    static const Quen::Grid& table() { return Quen::tables().luzi_data; }
     // Price of leaving `level`.
     static int price(int level) { return Quen::cellInt(table(), level + 1, 0); }
     // The odds of `quality` at `level` as the table writes them.
@@ -64,7 +64,7 @@ TEST_P(furnace_levels, ShowTheOddsOfTheCurrentAndNextLevelAndTheNextPrice) {
     EXPECT_TRUE(canPress("UI_Luzi.btnUp"));
     EXPECT_TRUE(canPress("UI_Luzi.btnVideo"));
 
-    const Quen::Grid& quality = Quen::table(&Quen::CsvManager::equip_quality_data);
+    const Quen::Grid& quality = Quen::tables().equip_quality_data;
     ASSERT_EQ(luzi().levelObj.size(), 9u) << "one row per quality";
     for (size_t q = 0; q < 9; ++q) {
         SCOPED_TRACE("quality " + std::to_string(q));

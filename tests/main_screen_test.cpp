@@ -32,8 +32,8 @@ protected:
         Quen::App::total_level(overall % 10);
         main().show();
     }
-    int tierRows() { return Quen::rows(Quen::table(&Quen::CsvManager::level_name_data)); }
-    std::string tierTitle(int tier) { return Quen::cellText(Quen::table(&Quen::CsvManager::level_name_data), 0, tier); }
+    int tierRows() { return Quen::rows(Quen::tables().level_name_data); }
+    std::string tierTitle(int tier) { return Quen::cellText(Quen::tables().level_name_data, 0, tier); }
     std::string prompt() { return app().ui_ts->txt_info->text(); }
 };
 

@@ -35,7 +35,7 @@ protected:
     }
 
     Quen::UI_Break& screen() { return *app().ui_break; }
-    static const Quen::Grid& tiers() { return Quen::table(&Quen::CsvManager::level_name_data); }
+    static const Quen::Grid& tiers() { return Quen::tables().level_name_data; }
     static int tierCount() { return Quen::rows(tiers()); }
     static std::string tierName(int b) { return Quen::cellText(tiers(), 0, b); }
     static std::string tierLevels(int b) { return Quen::cellText(tiers(), 1, b); }

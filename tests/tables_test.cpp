@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Manager/TableCheck.h"
+#include "Rules/TableCheck.h"
 #include "support/CoreFixture.h"
 
 using Quen::App;

@@ -113,7 +113,7 @@ protected:
         for (int r = 0; r < 5; ++r)
             text += "\r\n任务" + std::to_string(r) + "," + std::to_string(2 + r) + ",3," + std::to_string(100 + r) +
                     "," + std::to_string(200 + r) + "," + std::to_string(300 + r);
-        Quen::parseCsv(text, Quen::CsvManager::Instance()->task_data);
+        Quen::parseCsv(text, Quen::CsvManager::Instance()->tables.task_data);
     }
 };
 

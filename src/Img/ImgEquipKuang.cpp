@@ -48,7 +48,7 @@ void ImgEquipKuang::initHun(int hun_index) {
     if (const ResManager* res = ResManager::Instance())
         img_equip->setAsset(ResManager::pictureAt(res->res_hun_icon, hun_index));
     txt_equip_lv->node()->hide();
-    const Grid& rings = table(&CsvManager::hun_data);
+    const Grid& rings = tables().hun_data;
     txt_equip_name->setText(cellText(rings, 0, hun_index));
     // The table counts contract qualities from 1.
     txt_equip_name->setColor(qualityColor(cellInt(rings, 6, hun_index) - 1));

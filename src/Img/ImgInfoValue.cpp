@@ -8,7 +8,7 @@ namespace Quen {
 QUEN_REGISTER(ImgInfoValue);
 
 namespace {
-std::string valueName(int index) { return cellText(table(&CsvManager::equip_value_data), index + 1, 0); }
+std::string valueName(int index) { return cellText(tables().equip_value_data, index + 1, 0); }
 }  // namespace
 
 void ImgInfoValue::reflect(plat::Reflector& r) {
@@ -34,7 +34,7 @@ void ImgInfoValue::initHun(int hun_index, int index) {
     img_up->hide();
     img_down->hide();
     txt_value->setText(valueName(index) + ": " +
-                       std::to_string(cellInt(table(&CsvManager::hun_data), index + 2, hun_index)));
+                       std::to_string(cellInt(tables().hun_data, index + 2, hun_index)));
 }
 
 }  // namespace Quen

@@ -58,15 +58,15 @@ std::string describeMissing(const std::vector<std::string>& missing) {
 }  // namespace savedjson
 
 std::string EquipData::equip_name() const {
-    return cellText(table(&CsvManager::equip_name_data), 1, equip_index + 2 * equip_type);
+    return cellText(tables().equip_name_data, 1, equip_index + 2 * equip_type);
 }
 
 std::string EquipData::quality_name() const {
-    return cellText(table(&CsvManager::equip_quality_data), 0, equip_quality);
+    return cellText(tables().equip_quality_data, 0, equip_quality);
 }
 
 std::string EquipData::type_name() const {
-    return cellText(table(&CsvManager::equip_value_data), 0, equip_type + 1);
+    return cellText(tables().equip_value_data, 0, equip_type + 1);
 }
 
 plat::PictureAsset EquipData::equip_sprite() const {
@@ -79,23 +79,15 @@ plat::PictureAsset EquipData::quality_sprite() const {
     return res ? ResManager::pictureAt(res->res_equip_quality, equip_quality) : plat::PictureAsset{};
 }
 
-float EquipData::getEquipValue(int index) const {
-    const float a = cellDec(table(&CsvManager::equip_value_data), index + 1, equip_type + 1);
-    const int multiplierColumn = index <= 3 ? 1 : index <= 9 ? 2 : 3;
-    const float b = cellDec(table(&CsvManager::equip_quality_data), multiplierColumn, equip_quality);
-    const float f = index <= 3 ? 1.0f + 0.1f * float(equip_lv - 1) : 1.0f;
-    return a * b * f;
-}
+float EquipData::getEquipValue(int index) const { return rules::equipValue(*this, tables(), index); }
 
 std::string EquipData::getEquipValueName(int index) const {
-    return cellText(table(&CsvManager::equip_value_data), index + 1, 0);
+    return cellText(tables().equip_value_data, index + 1, 0);
 }
 
 int EquipData::getNameColor(int index) const { return qualityColorPart(equip_quality, index); }
 
-int qualityColorPart(int quality, int part) {
-    return cellInt(table(&CsvManager::equip_quality_data), part + 4, quality);
-}
+int qualityColorPart(int quality, int part) { return rules::qualityColorPart(tables(), quality, part); }
 
 plat::Color qualityColor(int quality) {
     return {uint8_t(qualityColorPart(quality, 0)), uint8_t(qualityColorPart(quality, 1)),

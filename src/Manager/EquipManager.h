@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Rules/Records.h"
 #include "platform/Resources.h"
 
 namespace Quen {
@@ -81,27 +82,9 @@ std::string describeMissing(const std::vector<std::string>& missing);
 
 }  // namespace savedjson
 
-// One worn item. Fields in their stored order. The defaults, also taken by members absent from a
-// stored text, are a level-1 item without special effects.
-struct EquipData {
-    int equip_lv = 1;
-    int equip_type = 0;
-    int equip_index = 0;
-    int battle_index = -1;
-    int buff_index = -1;
-    int equip_quality = 0;
-    int is_new_get = 0;
-
-    static constexpr std::array<std::pair<const char*, int EquipData::*>, 7> kFields{{
-        {"equip_lv", &EquipData::equip_lv},
-        {"equip_type", &EquipData::equip_type},
-        {"equip_index", &EquipData::equip_index},
-        {"battle_index", &EquipData::battle_index},
-        {"buff_index", &EquipData::buff_index},
-        {"equip_quality", &EquipData::equip_quality},
-        {"is_new_get", &EquipData::is_new_get},
-    }};
-
+// One worn item: the stored record (Rules/Records.h) with its names, pictures and value read from the
+// registered tables.
+struct EquipData : rules::EquipData {
     // Names and pictures, from the tables and the resource holder.
     std::string equip_name() const;
     std::string quality_name() const;
@@ -109,9 +92,7 @@ struct EquipData {
     plat::PictureAsset equip_sprite() const;
     plat::PictureAsset quality_sprite() const;
 
-    // The item's value of value index `index` (0 to 15): type base x quality multiplier, with 10 %
-    // more per level above 1 for the attributes 0 to 3. It does not look at battle_index/buff_index:
-    // callers ask only for the values the item has.
+    // rules::equipValue on the registered tables.
     float getEquipValue(int index) const;
     std::string getEquipValueName(int index) const;
     // Red, green, blue (index 0, 1, 2) of the item's quality colour.

@@ -6,24 +6,21 @@
 
 namespace Quen {
 
-int PartnerData::partner_value() const {
-    if (partner_open == 0) return 0;
-    return cellInt(table(&CsvManager::partner_data), 3, partner_index) * (partner_level / 9 + 1);
-}
+int PartnerData::partner_value() const { return rules::partnerValue(*this, tables()); }
 
-int PartnerData::partner_buff() const { return cellInt(table(&CsvManager::partner_data), 4, partner_index); }
+int PartnerData::partner_buff() const { return rules::partnerBuff(*this, tables()); }
 
 std::string PartnerData::partner_info() const {
-    return cellText(table(&CsvManager::partner_data), 2, partner_index) + "+" +
+    return cellText(tables().partner_data, 2, partner_index) + "+" +
            std::to_string(partner_value()) + "%";
 }
 
 std::string PartnerData::partner_name() const {
-    return cellText(table(&CsvManager::partner_data), 0, partner_index);
+    return cellText(tables().partner_data, 0, partner_index);
 }
 
 std::string PartnerData::partner_need() const {
-    return cellText(table(&CsvManager::partner_data), 1, partner_index);
+    return cellText(tables().partner_data, 1, partner_index);
 }
 
 void PartnerManager::init() {

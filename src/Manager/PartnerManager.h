@@ -4,25 +4,17 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "Rules/Player.h"
+#include "Rules/Records.h"
 
 namespace Quen {
 
-struct PartnerData {
-    int partner_index = 0;  // partner 0 to 3: row of partner_data
-    int partner_level = 0;  // affection level, 0-based
-    int partner_exp = 0;    // affection points toward the next level, 0 to 9
-    int partner_open = 0;   // 1 once opened; never goes back to 0
-
-    static constexpr std::array<std::pair<const char*, int PartnerData::*>, 4> kFields{{
-        {"partner_index", &PartnerData::partner_index},
-        {"partner_level", &PartnerData::partner_level},
-        {"partner_exp", &PartnerData::partner_exp},
-        {"partner_open", &PartnerData::partner_open},
-    }};
-
-    // Bonus: 0 while closed, else the bonus per step times (level / 9 + 1), stepping up every 9 levels.
+// One partner: the stored record (Rules/Records.h) with its bonus, name and texts read from the
+// registered tables.
+struct PartnerData : rules::PartnerData {
+    // rules::partnerValue and rules::partnerBuff on the registered tables.
     int partner_value() const;
     int partner_buff() const;
     // "<bonus text>+<value>%".
@@ -36,7 +28,7 @@ struct PartnerData {
 
 class PartnerManager {
 public:
-    static constexpr int kPartners = 4;
+    static constexpr int kPartners = rules::kPartnerCount;
 
     std::vector<PartnerData> partner_list;  // the four partners in partner order
     std::array<int, kPartners> base_value{};  // affection bonuses added to values 0 to 3

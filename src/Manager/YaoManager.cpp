@@ -7,20 +7,17 @@
 
 namespace Quen {
 
-int YaoData::yao_shou_value() const {
-    const Grid& g = table(&CsvManager::yao_shou_data);
-    return cellInt(g, 2, yao_shou_index) + yao_shou_level * cellInt(g, 3, yao_shou_index);
-}
+int YaoData::yao_shou_value() const { return rules::yaoValue(*this, tables()); }
 
-int YaoData::yao_shou_buff() const { return cellInt(table(&CsvManager::yao_shou_data), 4, yao_shou_index); }
+int YaoData::yao_shou_buff() const { return rules::yaoBuff(*this, tables()); }
 
 std::string YaoData::yao_shou_info() const {
-    return cellText(table(&CsvManager::yao_shou_data), 1, yao_shou_index) + "+" +
+    return cellText(tables().yao_shou_data, 1, yao_shou_index) + "+" +
            std::to_string(yao_shou_value()) + "%";
 }
 
 std::string YaoData::yao_shou_name() const {
-    return cellText(table(&CsvManager::yao_shou_data), 0, yao_shou_index);
+    return cellText(tables().yao_shou_data, 0, yao_shou_index);
 }
 
 std::string YaoManager::toJson() const {

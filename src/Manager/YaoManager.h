@@ -2,32 +2,19 @@
 // The interns, saved as one compact JSON text under "YaoManager": the roster and the work list.
 // A work-list entry is the roster record itself (a shared record, not a copy), so promoting an intern
 // at work or taking it off work is seen through both lists.
-#include <array>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "Rules/Records.h"
 
 namespace Quen {
 
-struct YaoData {
-    int yao_shou_flag = 0;    // roster number after the last save; unique within the roster
-    int yao_shou_level = 0;   // 0-based, shown plus one
-    int yao_shou_index = 0;   // kind: row of yao_shou_data
-    int yao_shou_kill = 0;    // 1: used up by a promotion, removed before the next save
-    int yao_shou_battle = 0;  // 1 exactly while the record is in the work list
-
-    static constexpr std::array<std::pair<const char*, int YaoData::*>, 5> kFields{{
-        {"yao_shou_flag", &YaoData::yao_shou_flag},
-        {"yao_shou_level", &YaoData::yao_shou_level},
-        {"yao_shou_index", &YaoData::yao_shou_index},
-        {"yao_shou_kill", &YaoData::yao_shou_kill},
-        {"yao_shou_battle", &YaoData::yao_shou_battle},
-    }};
-
-    // Bonus of this intern: the kind's base plus its growth per level.
+// One intern: the stored record (Rules/Records.h) with its bonus, name and info text read from the
+// registered tables.
+struct YaoData : rules::YaoData {
+    // rules::yaoValue and rules::yaoBuff on the registered tables.
     int yao_shou_value() const;
-    // Bonus index the bonus adds to (0 to 3 attribute percent, 4 to 15 points, 20 to 23 damage).
     int yao_shou_buff() const;
     // "<bonus text>+<value>%".
     std::string yao_shou_info() const;

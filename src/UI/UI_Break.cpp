@@ -14,7 +14,7 @@ QUEN_REGISTER(UI_Break);
 
 namespace {
 
-const Grid& tiers() { return table(&CsvManager::level_name_data); }
+const Grid& tiers() { return tables().level_name_data; }
 int tierRows() { return rows(tiers()); }
 
 }  // namespace
@@ -59,7 +59,7 @@ void UI_Break::show() {
 
 void UI_Break::btnBreak() {
     if (!hasNextTier()) return;
-    if (App::Instance()->ui_main->spendCash(cellInt(tiers(), 2, App::break_level()))) breakSuccess();
+    if (App::Instance()->spendCash(cellInt(tiers(), 2, App::break_level()))) breakSuccess();
 }
 
 void UI_Break::btnVideo() {

@@ -39,7 +39,7 @@ void UI_Get::show() {
     // The draws keep this order, so that a seed replays the same pieces.
     App* app = App::Instance();
     EquipData piece;
-    const Grid& types = table(&CsvManager::equip_value_data);
+    const Grid& types = tables().equip_value_data;
     piece.equip_type = uniform(0, rows(types) - 2);
     piece.equip_index = uniform(0, 1);
     // The character's shown level or up to two below it, never below 1.

@@ -16,7 +16,7 @@ namespace {
 
 // The furnace table has one column per level after its label column: level L reads column L + 1,
 // whose row 0 is the price of going from L to L + 1 and rows 1 to 9 the odds of qualities 0 to 8.
-const Grid& luzi() { return table(&CsvManager::luzi_data); }
+const Grid& luzi() { return tables().luzi_data; }
 int columnCount(const Grid& g) { return int(g.size()); }
 
 plat::Label* labelAt(const plat::Node* row, const char* path) {
@@ -60,7 +60,7 @@ void UI_Luzi::dealLuzi() {
     txt_level[0]->setText("当前等级: " + std::to_string(level + 1));
     txt_level[1]->setText(top ? std::string("已满级") : "下一等级: " + std::to_string(level + 2));
 
-    const Grid& quality = table(&CsvManager::equip_quality_data);
+    const Grid& quality = tables().equip_quality_data;
     for (size_t k = 0; k < levelObj.size(); ++k) {
         const int q = int(k);
         if (plat::Label* name = labelAt(levelObj[k], "txt_name")) {
@@ -80,7 +80,7 @@ void UI_Luzi::dealLuzi() {
 
 void UI_Luzi::btnUp() {
     if (atTop()) return;
-    if (App::Instance()->ui_main->spendCash(cellInt(luzi(), App::luzi_level() + 1, 0))) UpSuccess();
+    if (App::Instance()->spendCash(cellInt(luzi(), App::luzi_level() + 1, 0))) UpSuccess();
 }
 
 void UI_Luzi::btnVideo() {

@@ -92,7 +92,7 @@ void UI_Main::dealMainValue() {
     for (int i = 0; i < 4; ++i)
         txt_main_value[size_t(i)]->setText(kAttributeNames[i] + plat::formatFloat(app->getTotalValue(i)));
 
-    const Grid& tiers = table(&CsvManager::level_name_data);
+    const Grid& tiers = tables().level_name_data;
     const int tierRows = rows(tiers);
     const int tier = App::break_level();
     // A save from a longer tier table may stand past the end of this one: it keeps the last title.
@@ -133,15 +133,10 @@ void UI_Main::dealMainItem() {
 // ---------------------------------------------------------------- experience and effects
 
 void UI_Main::getExp(int amount) {
-    App* app = App::Instance();
-    // The last level of a tier holds until a promotion: nothing is gained, nothing redrawn.
-    if (App::total_level() >= app->getMaxBreakLv() - 1) return;
-    const int exp = App::total_exp() + amount;
-    App::total_exp(exp);
-    if (exp >= app->levelUpExp()) {
-        // One level per gain; the surplus is dropped.
-        App::total_exp(0);
-        App::total_level(App::total_level() + 1);
+    const rules::ExpGain gain = App::Instance()->getExp(amount);
+    // A held level (the last of a tier) changed nothing: nothing is redrawn.
+    if (gain == rules::ExpGain::Held) return;
+    if (gain == rules::ExpGain::LevelUp) {
         makeLvUpEfx();
         dealRoleImage();
     }
@@ -189,15 +184,6 @@ void UI_Main::btnAdd(int index) {
             App::Instance()->ui_ts->show("现金 + 100");
         });
     }
-}
-
-bool UI_Main::spendCash(int price) {
-    if (App::total_money() < price) {
-        btnAdd(1);
-        return false;
-    }
-    App::total_money(App::total_money() - price);
-    return true;
 }
 
 void UI_Main::dealSet() {
@@ -269,13 +255,13 @@ void UI_Main::roleDaTie() {
 // ---------------------------------------------------------------- task chain
 
 int UI_Main::taskTarget() {
-    const Grid& tasks = table(&CsvManager::task_data);
+    const Grid& tasks = tables().task_data;
     const int row = App::task_index();
     return cellInt(tasks, 1, row) + cellInt(tasks, 2, row) * App::task_level();
 }
 
 void UI_Main::dealTask() {
-    const Grid& tasks = table(&CsvManager::task_data);
+    const Grid& tasks = tables().task_data;
     const int count = App::task_complete();
     const int target = taskTarget();
     const char* colour = count < target ? "#FF0000FF" : "#00FF00FF";
@@ -296,7 +282,7 @@ void UI_Main::btnTask() {
     // The reward is read from the row of the task that has just become current, not of the one
     // finished: collecting the fifth task pays from the first row.
     const int kind = gameRandom().range(0, 3);
-    const int amount = cellInt(table(&CsvManager::task_data), 3 + kind, next);
+    const int amount = cellInt(tables().task_data, 3 + kind, next);
     App::Instance()->ui_reward->show(kind, amount);
 }
 

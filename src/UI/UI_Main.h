@@ -1,8 +1,8 @@
 #pragma once
 // The hub of the main game: the character, its values and level, the resources, the task line, the
 // equipment slots, the forge button and the bottom menu. Other screens call back into it to redraw the
-// values (`dealMainValue`, `dealMainItem`), to spend cash (`spendCash`), to grant experience and to
-// play its two effects.
+// values (`dealMainValue`, `dealMainItem`), to grant experience and to play its two effects. Cash is
+// spent through App::spendCash, which falls back on this screen's cash video offer (`btnAdd(1)`).
 //
 // Keyboard: Space forges as the forge button would, while that button can be tapped; Escape presses
 // the topmost close button that a tap could reach.
@@ -59,14 +59,13 @@ public:
     void dealMainValue();
     void dealRoleImage();
     void dealMainItem();
+    // Grants experience (App::getExp) and shows it: the level-up effect and the new look on a level
+    // up, the values redrawn unless the level held.
     void getExp(int amount);
     void makeLvUpEfx();
     void makeXiShou();
     void addHaoshi();
     void btnAdd(int index);
-    // Takes `price` from the cash and returns true. Short of cash, takes nothing, offers the cash
-    // video instead and returns false: every purchase for cash falls back on that offer.
-    bool spendCash(int price);
     void dealSet();
     void btnSet(int index);
     void btnLvUp();

@@ -1,11 +1,8 @@
-#include "Manager/TableCheck.h"
+#include "Rules/TableCheck.h"
 
 #include <cmath>
-#include <string_view>
 
-#include "Manager/CsvManager.h"
-
-namespace Quen {
+namespace Quen::rules {
 
 namespace {
 
@@ -35,7 +32,7 @@ public:
     Table(std::string file, const Grid& g) : file_(std::move(file)), g_(g) {}
 
     int cols() const { return int(g_.size()); }
-    int rows() const { return Quen::rows(g_); }
+    int rows() const { return rules::rows(g_); }
 
     void rowsExactly(int n, const char* what) const {
         if (rows() == n) return;
@@ -193,7 +190,7 @@ void checkWuhun(const Table& t) {
 
 }  // namespace
 
-void checkTableFormat(const std::string& file, const std::string& text) {
+void checkTableFormat(const std::string& file, std::string_view text) {
     if (text.empty()) fail(file, 0, 0, "the table text is missing (empty or not set)");
 
     // Walk the text once, tracking line and field, so every fault names where it is.
@@ -227,25 +224,33 @@ void checkTableFormat(const std::string& file, const std::string& text) {
                  std::to_string(field));
 }
 
-void checkTables(const CsvManager& csv) {
-    for (const auto& t : CsvManager::tableFields())
-        checkTableFormat(CsvManager::fileName(csv.*t.text, t.stem), (csv.*t.text).text);
+void checkTables(const Tables& tables, const TableTexts& texts) {
+    for (const auto& t : texts) checkTableFormat(t.file, t.text);
 
-    auto view = [&](const plat::TextAsset& text, const Grid& g, const char* stem) {
-        return Table(CsvManager::fileName(text, stem), g);
+    const auto& fields = tableFields();
+    auto view = [&](Grid Tables::*grid) {
+        size_t i = 0;
+        while (fields[i].grid != grid) ++i;  // every grid of Tables is listed
+        return Table(texts[i].file, tables.*grid);
     };
-    const Table equipValue = view(csv.equip_value_csv, csv.equip_value_data, "equip_value");
+    const Table equipValue = view(&Tables::equip_value_data);
     checkEquipValue(equipValue);
-    checkEquipName(view(csv.equip_name_csv, csv.equip_name_data, "equip_name"), equipValue.rows() - 1);
-    checkEquipQuality(view(csv.equip_quality_csv, csv.equip_quality_data, "equip_quality"));
-    checkLevelName(view(csv.level_name_csv, csv.level_name_data, "level_name"));
-    checkLuzi(view(csv.luzi_csv, csv.luzi_data, "luzi"));
-    checkEnemy(view(csv.enemy_csv, csv.enemy_data, "enemy"));
-    checkYaoShou(view(csv.yao_shou_csv, csv.yao_shou_data, "yao_shou"));
-    checkHun(view(csv.hun_csv, csv.hun_data, "hun"));
-    checkPartner(view(csv.partner_csv, csv.partner_data, "partner"));
-    checkTask(view(csv.task_csv, csv.task_data, "task"));
-    checkWuhun(view(csv.wuhun_csv, csv.wuhun_data, "wuhun"));
+    checkEquipName(view(&Tables::equip_name_data), equipValue.rows() - 1);
+    checkEquipQuality(view(&Tables::equip_quality_data));
+    checkLevelName(view(&Tables::level_name_data));
+    checkLuzi(view(&Tables::luzi_data));
+    checkEnemy(view(&Tables::enemy_data));
+    checkYaoShou(view(&Tables::yao_shou_data));
+    checkHun(view(&Tables::hun_data));
+    checkPartner(view(&Tables::partner_data));
+    checkTask(view(&Tables::task_data));
+    checkWuhun(view(&Tables::wuhun_data));
 }
 
-}  // namespace Quen
+void readTables(const TableTexts& texts, Tables& out) {
+    const auto& fields = tableFields();
+    for (size_t i = 0; i < fields.size(); ++i) parseCsv(texts[i].text, out.*fields[i].grid);
+    checkTables(out, texts);
+}
+
+}  // namespace Quen::rules
