@@ -11,6 +11,7 @@
 #include "platform/Node.h"
 #include "platform/PrefStore.h"
 #include "platform/Resources.h"
+#include "platform/ScrollView.h"
 #include "platform/Widgets.h"
 
 namespace plat {
@@ -92,6 +93,8 @@ std::vector<ScriptCommand> parseScript(const std::string& text) {
             if (w.size() == 3 && !parseInt(w[2], a)) bad("ARG must be a whole number");
         } else if (c == "tap") {
             if (w.size() != 2) bad("usage: tap REF");
+        } else if (c == "scroll") {
+            if (w.size() != 3 || !parseNumber(w[2], d)) bad("usage: scroll REF DY");
         } else if (c == "wait") {
             if (w.size() != 2 || !parseNumber(w[1], d) || d < 0) bad("usage: wait SECONDS");
         } else if (c == "ads") {
@@ -306,14 +309,18 @@ std::string ScriptRunner::prefText(const std::string& key, bool& found) {
 }
 
 namespace {
-// Every shown, pressable, unblocked button bound to `handler` (and `arg`, when given).
-std::vector<Button*> buttonsBound(const std::string& handler, std::optional<int> arg) {
+// Every shown, pressable button bound to `handler` (and `arg`, when given) that a player could reach;
+// `scrolledOut` counts the ones that would match but lie scrolled out of view.
+std::vector<Button*> buttonsBound(const std::string& handler, std::optional<int> arg, int& scrolledOut) {
     std::vector<Button*> out;
+    scrolledOut = 0;
     std::vector<Node*> order = engine().drawOrder();
-    for (Node* x : order)
-        if (auto* b = x->get<Button>(); b && b->handlerName == handler && (!arg || b->arg == *arg) && b->pressable &&
-                                       !engine().isBlocked(b))
-            out.push_back(b);
+    for (Node* x : order) {
+        auto* b = x->get<Button>();
+        if (!b || b->handlerName != handler || (arg && b->arg != *arg) || !b->pressable) continue;
+        if (engine().isScrolledOut(b)) ++scrolledOut;
+        else if (!engine().isBlocked(b)) out.push_back(b);
+    }
     return out;
 }
 }  // namespace
@@ -331,10 +338,12 @@ bool ScriptRunner::run(const ScriptCommand& c) {
     if (cmd == "press") {
         std::optional<int> arg;
         if (w.size() == 3) arg = std::stoi(w[2]);
-        auto bs = buttonsBound(w[1], arg);
+        int scrolledOut = 0;
+        auto bs = buttonsBound(w[1], arg, scrolledOut);
         if (bs.empty())
             return failAt(c, "expected a shown, pressable, unblocked button bound to " + w[1] +
-                                 (arg ? " " + std::to_string(*arg) : "") + "; found none");
+                                 (arg ? " " + std::to_string(*arg) : "") + "; found none" +
+                                 (scrolledOut ? " (" + std::to_string(scrolledOut) + " scrolled out of view)" : ""));
         if (bs.size() > 1)
             return failAt(c, "expected one button bound to " + w[1] + (arg ? " " + std::to_string(*arg) : "") +
                                  "; found " + std::to_string(bs.size()) + (arg ? "" : " (give the argument)"));
@@ -349,8 +358,22 @@ bool ScriptRunner::run(const ScriptCommand& c) {
         if (!b) return failAt(c, "'" + w[1] + "' is not a button");
         if (!n->shownInTree()) return failAt(c, "'" + w[1] + "' is hidden");
         if (!b->pressable) return failAt(c, "'" + w[1] + "' is not pressable");
+        if (engine().isScrolledOut(b)) return failAt(c, "'" + w[1] + "' is scrolled out of view");
         if (engine().isBlocked(b)) return failAt(c, "'" + w[1] + "' is blocked by a dialog above it");
         b->press();
+        return true;
+    }
+    if (cmd == "scroll") {
+        std::string err;
+        Node* n = resolveRef(scene, w[1], err);
+        if (!n) return failAt(c, err);
+        auto* sv = n->get<ScrollView>();
+        if (!sv) return failAt(c, "'" + w[1] + "' carries no ScrollView");
+        if (!n->shownInTree()) return failAt(c, "'" + w[1] + "' is hidden");
+        if (!sv->vertical) return failAt(c, "'" + w[1] + "' does not scroll vertically");
+        // DY is in canvas units; the view's position is in its own, scaled, units.
+        float scale = std::fabs(n->worldScale().y);
+        sv->scrollBy(0, std::stof(w[2]) / (scale > 1e-6f ? scale : 1.0f));
         return true;
     }
     if (cmd == "ads") {

@@ -2,7 +2,7 @@
 // Scripts drive the real game: one command a line, run between frames. This interface is stable:
 // tests outside the unit suite rely on it, so it only ever grows.
 //
-//   press Class.handler [ARG]   tap REF   wait SECONDS   ads success|skip|fail
+//   press Class.handler [ARG]   tap REF   scroll REF DY   wait SECONDS   ads success|skip|fail
 //   expect REF shown|hidden     expect REF text "…"      expect REF fill N
 //   expect pref KEY VALUE       set pref KEY VALUE
 //   print REF | print pref KEY | dump      shot FILE.png      quit

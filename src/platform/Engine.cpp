@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ScrollView.h"
 #include "platform/Widgets.h"
 
 namespace plat {
@@ -32,6 +33,7 @@ void Engine::resetScene() {
     }
     hostSink_ = nullptr;
     keyListeners_.clear();
+    pointer_ = Pointer{};
     timeScale = 1;
     accumulator_ = 0;
     quit_ = false;
@@ -172,15 +174,31 @@ bool isAncestor(const Node* a, const Node* n) {
 }
 }  // namespace
 
-Button* Engine::buttonAt(float x, float y) {
+namespace {
+Button* pressableButton(Node* n) {
+    auto* b = n->get<Button>();
+    return b && b->pressable ? b : nullptr;
+}
+Vec2 centreOf(const Node* n) {
+    auto r = n->worldRect();
+    return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+}
+}  // namespace
+
+Node* Engine::inputAt(float x, float y, bool orScrollView) {
     auto order = drawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Node* n = *it;
         if (!n->worldRect().contains(x, y)) continue;
-        if (auto* b = n->get<Button>(); b && b->pressable) return b;
-        if (n->blocksInput) return nullptr;
+        if (!pressableButton(n) && !n->blocksInput && !(orScrollView && n->get<ScrollView>())) continue;
+        if (insideClip(n, x, y)) return n;
     }
     return nullptr;
+}
+
+Button* Engine::buttonAt(float x, float y) {
+    Node* n = inputAt(x, y);
+    return n ? pressableButton(n) : nullptr;
 }
 
 bool Engine::tap(float x, float y) {
@@ -191,18 +209,29 @@ bool Engine::tap(float x, float y) {
     return false;
 }
 
+bool Engine::isScrolledOut(const Button* b) const {
+    Vec2 c = centreOf(b->node());
+    return !insideClip(b->node(), c.x, c.y);
+}
+
 bool Engine::isBlocked(const Button* b) {
     auto order = drawOrder();
     auto self = std::find(order.begin(), order.end(), b->node());
-    if (self == order.end()) return true;
-    auto r = b->node()->worldRect();
-    float cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
+    if (self == order.end() || isScrolledOut(b)) return true;
+    Vec2 c = centreOf(b->node());
     for (auto it = self + 1; it != order.end(); ++it) {
         Node* n = *it;
         if (!n->blocksInput || isAncestor(n, b->node()) || isAncestor(b->node(), n)) continue;
-        if (n->worldRect().contains(cx, cy)) return true;
+        if (n->worldRect().contains(c.x, c.y) && insideClip(n, c.x, c.y)) return true;
     }
     return false;
+}
+
+bool Engine::wheel(float x, float y, float notches) {
+    ScrollView* sv = scrollViewAt(*this, x, y);
+    if (!sv) return false;
+    sv->wheel(notches);
+    return true;
 }
 
 int Engine::onKey(std::function<bool(const std::string&)> fn) {

@@ -17,6 +17,7 @@
 #include "platform/Host.h"
 #include "platform/LocalDate.h"
 #include "platform/Node.h"
+#include "platform/Pointer.h"
 #include "platform/Tween.h"
 
 namespace plat {
@@ -83,11 +84,33 @@ public:
     void drainPosted();
 
     // --- input, in canvas units (y up, origin at the centre)
+    // Everything below a scroll view is seen only through its viewport: a node is hit only where the
+    // point lies inside the viewports of every scroll view above it.
+    //
     // The topmost shown, pressable button under the point, unless a shown blocker lies above it.
     Button* buttonAt(float x, float y);
+    // The topmost shown node under the point that takes input: a pressable button or a blocker
+    // (with `orScrollView`, a scroll view's viewport too); null when there is none.
+    Node* inputAt(float x, float y, bool orScrollView = false);
+    // Presses the button at the point at once, with no gesture (tests and scripts).
     bool tap(float x, float y);
-    // True when a shown blocker drawn above `b` covers its centre.
+    // True when `b` cannot be reached: its centre is scrolled out of view, or a shown blocker drawn
+    // above it covers its centre.
     bool isBlocked(const Button* b);
+    // True when the centre of `b` lies outside the viewport of a scroll view above it.
+    bool isScrolledOut(const Button* b) const;
+
+    // The pointer (the mouse or one finger; see Pointer.h): a press that does not move taps on
+    // release, one that moves inside a scroll view drags its content.
+    void pointerDown(float x, float y) { pointer_.down(*this, x, y); }
+    void pointerMove(float x, float y) { pointer_.move(*this, x, y); }
+    void pointerUp(float x, float y) { pointer_.up(*this, x, y); }
+    bool pointerIsDown() const { return pointer_.isDown(); }
+    // The button under a held pointer, drawn with its down face; null when none or dragging.
+    const Button* heldButton() { return pointer_.held(*this); }
+    // The mouse wheel over the point, in notches: > 0 turned away from the player, showing what
+    // lies above. False when no scroll view is there.
+    bool wheel(float x, float y, float notches);
     // Every shown node in draw order (parents before children, children in order).
     std::vector<Node*> drawOrder();
 
@@ -119,6 +142,7 @@ private:
     std::deque<std::function<void()>> posted_;
     HostResultSink hostSink_;
     std::vector<std::pair<int, std::function<bool(const std::string&)>>> keyListeners_;
+    Pointer pointer_;
     int nextKeyId_ = 1;
     double unscaledTime_ = 0, scaledTime_ = 0;
     double accumulator_ = 0;  // double: thousands of subtracted steps must not drift

@@ -19,6 +19,7 @@
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
+#include "platform/ScrollView.h"
 #include "platform/Sound.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/Widgets.h"
@@ -374,6 +375,51 @@ TEST_F(RendererShot, RotationTurnsAPictureAboutItsPivot) {
     EXPECT_TRUE(isInk(img.at(360, 640 - 140)));
     EXPECT_TRUE(isInk(img.at(360, 640 + 140)));
     EXPECT_TRUE(isBlack(img.at(360 + 140, 640)));
+}
+
+TEST_F(RendererShot, AScrollViewClipsEverythingBelowItToItsViewportAndNestedViewsIntersect) {
+    // A 300 x 300 viewport at the centre, its white sheet 900 tall scrolled up by 100 (top edge at
+    // y 250, bottom at -650), with a blue line of text wider than the viewport. Inside the sheet a
+    // second viewport (x 100..250, y 0..100) sticks out past the first one's right edge; its red
+    // band is far larger than both. A green block after the list is not clipped at all.
+    Node* list = add("list", 0, 0, 300, 300);
+    Node* sheet = add("sheet", 0, 0, 300, 900, list);
+    sheet->pivot = {0.5f, 1};
+    picture(sheet, "ui/block");
+    auto* outer = list->add<ScrollView>();
+    outer->content = sheet;
+    outer->setScrollY(100);
+    ASSERT_FLOAT_EQ(sheet->worldRect().y1, 250);
+
+    Label* line = label(add("line", 0, -350, 700, 60, sheet), "实习生名单实习生名单实习生名单实习生名单", 40);
+    line->setColor(Color{48, 96, 255, 255});
+    Node* strip = add("strip", 175, -200, 150, 100, sheet);
+    Node* band = add("band", 0, 0, 600, 600, strip);
+    picture(band, "ui/block", Color{255, 0, 0, 255});
+    strip->add<ScrollView>()->content = band;
+    picture(add("after", 0, 400, 100, 100), "ui/block", Color{0, 255, 0, 255});
+
+    Image img = shoot("scroll_clip");
+    auto isWhite = [](uint32_t p) { return red(p) > 240 && green(p) > 240 && blue(p) > 240; };
+    auto isRed = [](uint32_t p) { return red(p) > 200 && green(p) < 40 && blue(p) < 40; };
+    auto isBlue = [](uint32_t p) { return blue(p) > 150 && red(p) < 150; };
+
+    // The sheet shows inside the viewport only: nothing above or below it, nor to either side.
+    EXPECT_GT(countIn(img, canvasRect(-150, -150, 0, 150), isWhite), 140 * 280);
+    EXPECT_EQ(countIn(img, canvasRect(-200, 152, 200, 260), isInk), 0) << "drawn above the viewport";
+    EXPECT_EQ(countIn(img, canvasRect(-200, -660, 200, -152), isInk), 0) << "drawn below the viewport";
+    // The text is cut at both sides of the viewport.
+    EXPECT_GT(countIn(img, canvasRect(-150, -130, 150, -70), isBlue), 300);
+    EXPECT_EQ(countIn(img, canvasRect(-360, -130, -152, -70), isInk), 0) << "text drawn left of the viewport";
+    EXPECT_EQ(countIn(img, canvasRect(152, -130, 360, -70), isInk), 0) << "text drawn right of the viewport";
+    // The inner band shows only where both viewports overlap: x 100..150, y 0..100.
+    EXPECT_GT(countIn(img, canvasRect(101, 1, 149, 99), isRed), 48 * 98 - 10);
+    EXPECT_EQ(countIn(img, canvasRect(152, -300, 360, 400), isRed), 0) << "red past the outer viewport";
+    EXPECT_EQ(countIn(img, canvasRect(-150, -150, 98, 150), isRed), 0) << "red outside the inner viewport";
+    EXPECT_EQ(countIn(img, canvasRect(100, 102, 150, 150), isRed), 0) << "red above the inner viewport";
+    // What follows the list is drawn whole again.
+    EXPECT_GT(countIn(img, canvasArea(0, 400, 100, 100), [](uint32_t p) { return green(p) > 200 && red(p) < 40; }),
+              99 * 99);
 }
 
 TEST_F(RendererShot, MissingPictureIsSkippedAndTheRestDraws) {

@@ -15,6 +15,7 @@
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "platform/Resources.h"
+#include "platform/ScrollView.h"
 #include "platform/Widgets.h"
 #include "platform/sdl/RenderStats.h"
 
@@ -202,24 +203,53 @@ void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
         files_.clear();
     }
 
-    // Opacity multiplies down the tree; parents come first in draw order, so each node needs only
-    // its parent's value.
-    std::unordered_map<const Node*, float> opacity;
+    // Opacity multiplies down the tree and clips narrow down it (a scroll view clips everything
+    // below it to its viewport); parents come first in draw order, so each node needs only its
+    // parent's values.
+    struct Inherited {
+        float opacity = 1;
+        std::optional<Node::WorldRect> clip;
+    };
+    std::unordered_map<const Node*, Inherited> inherited;
     auto order = engine.drawOrder();
-    opacity.reserve(order.size());
+    inherited.reserve(order.size());
     for (Node* n : order) {
-        float a = 1;
+        Inherited mine;
         if (Node* p = n->parent()) {
-            auto it = opacity.find(p);
-            a = it != opacity.end() ? it->second : effectiveOpacity(p);
+            auto it = inherited.find(p);
+            mine = it != inherited.end() ? it->second : Inherited{effectiveOpacity(p), clipRect(p)};
+            if (p->get<ScrollView>()) {
+                Node::WorldRect view = viewportRect(p);
+                mine.clip = mine.clip ? intersect(*mine.clip, view) : view;
+            }
         }
-        if (auto* g = n->get<OpacityGroup>()) a *= g->alpha;
-        opacity[n] = a;
+        if (auto* g = n->get<OpacityGroup>()) mine.opacity *= g->alpha;
+        inherited[n] = mine;
         ++stats.nodesDrawnThisFrame;
-        if (a > 0.0f) drawNode(n, a, held);
+        if (mine.opacity > 0.0f && setClip(mine.clip)) drawNode(n, mine.opacity, held);
     }
+    setClip(std::nullopt);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (frame_ % 60 == 0) evict();
+}
+
+bool TreeRenderer::setClip(const std::optional<Node::WorldRect>& clip) {
+    std::optional<SDL_Rect> want;
+    if (clip) {
+        // Canvas units to logical pixels (y down), edges rounded to whole units.
+        int x0 = int(std::lround(clip->x0 + kHalfW)), x1 = int(std::lround(clip->x1 + kHalfW));
+        int y0 = int(std::lround(kHalfH - clip->y1)), y1 = int(std::lround(kHalfH - clip->y0));
+        // An empty clip draws nothing; SDL would take an empty rect as no clip at all.
+        if (x1 <= x0 || y1 <= y0) return false;
+        want = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    }
+    bool same = want.has_value() == clip_.has_value() &&
+                (!want || (want->x == clip_->x && want->y == clip_->y && want->w == clip_->w && want->h == clip_->h));
+    if (!same) {
+        SDL_RenderSetClipRect(renderer_, want ? &*want : nullptr);
+        clip_ = want;
+    }
+    return true;
 }
 
 void TreeRenderer::drawNode(Node* n, float opacity, const Button* held) {

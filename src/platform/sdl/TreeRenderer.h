@@ -3,6 +3,7 @@
 // The window and the offscreen Shooter share it. Everything it makes from the tree is cached:
 // text textures per label (rendered again only when what they show changes), pictures per file and
 // raster size, emoji per sequence; what a frame no longer uses is dropped after a few seconds.
+// Everything below a scroll view is drawn clipped to its viewport (nested viewports intersect).
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Node.h"
 #include "platform/sdl/DrawLog.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/SdlCommon.h"
@@ -83,6 +85,9 @@ private:
     };
 
     void drawNode(Node* n, float opacity, const Button* held);
+    // Clips what follows to `clip` (canvas units; nullopt: the whole canvas). False when the clip
+    // is empty and nothing should be drawn.
+    bool setClip(const std::optional<Node::WorldRect>& clip);
     void drawPicture(Node* n, const PictureAsset& asset, Color color, float fill, float opacity, const void* owner);
     void drawLabel(Node* n, const Label& label, float opacity);
     void drawAnim(Node* n, const SkeletonAnim& anim, float opacity);
@@ -126,6 +131,7 @@ private:
     std::unordered_map<const void*, Sizing> sizing_;
     std::unordered_map<const Label*, TextTexture> texts_;
     std::vector<DrawCall>* draws_ = nullptr;
+    std::optional<SDL_Rect> clip_;  // the clip rect set on the renderer now
 };
 
 }  // namespace plat::sdl

@@ -19,36 +19,11 @@ namespace {
 constexpr int kCanvasW = 720, kCanvasH = 1280;
 constexpr float kMaxFrameDt = 0.1f;
 
-// One pointer at a time: the mouse, or the first finger down. A tap is a release over the same
-// button that took the press; while the pointer stays on it, that button shows its down face.
-struct Pointer {
-    bool down = false;
-    bool fromFinger = false;
+// Which device owns the engine's one pointer: the mouse, or the first finger down. Touches also
+// arrive as mouse events; those are left to the finger events.
+struct PointerSource {
+    enum { None, Mouse, Finger } kind = None;
     SDL_FingerID finger = 0;
-    const Button* pressed = nullptr;  // compared, never dereferenced: it may be gone by release
-    bool over = false;
-
-    void press(Engine& e, float x, float y) {
-        down = true;
-        pressed = e.buttonAt(x, y);
-        over = pressed != nullptr;
-    }
-    void move(Engine& e, float x, float y) {
-        if (down && pressed) over = e.buttonAt(x, y) == pressed;
-    }
-    void release(Engine& e, float x, float y) {
-        if (down && pressed && e.buttonAt(x, y) == pressed) e.tap(x, y);
-        *this = Pointer{};
-    }
-    const Button* held() const { return down && over ? pressed : nullptr; }
-    // Forgets a pressed button that left the shown tree (hidden or destroyed) during the frame.
-    void validate(Engine& e) {
-        if (!pressed) return;
-        for (Node* n : e.drawOrder())
-            if (n->get<Button>() == pressed) return;
-        pressed = nullptr;
-        over = false;
-    }
 };
 
 // Mouse coordinates arrive in the logical canvas already (the renderer has a logical size).
@@ -99,7 +74,8 @@ int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void
             const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 
             TreeRenderer tree(renderer.get(), opt, /*live=*/true);
-            Pointer pointer;
+            PointerSource source;
+            Vec2 mouse;  // where the mouse was last seen, in canvas units
             const Uint64 freq = SDL_GetPerformanceFrequency();
             Uint64 last = SDL_GetPerformanceCounter();
             uint64_t presented = 0;
@@ -114,35 +90,51 @@ int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void
                             break;
                         case SDL_MOUSEBUTTONDOWN:
                         case SDL_MOUSEBUTTONUP: {
-                            // Touches also arrive as mouse events; the finger events handle them.
                             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
                             Vec2 p = canvasFromLogical(float(ev.button.x), float(ev.button.y));
+                            mouse = p;
                             if (ev.type == SDL_MOUSEBUTTONDOWN) {
-                                if (!pointer.down) pointer.press(engine, p.x, p.y);
-                            } else if (pointer.down && !pointer.fromFinger) {
-                                pointer.release(engine, p.x, p.y);
+                                if (source.kind == PointerSource::None) {
+                                    source.kind = PointerSource::Mouse;
+                                    engine.pointerDown(p.x, p.y);
+                                }
+                            } else if (source.kind == PointerSource::Mouse) {
+                                source = {};
+                                engine.pointerUp(p.x, p.y);
                             }
                             break;
                         }
                         case SDL_MOUSEMOTION:
-                            if (ev.motion.which != SDL_TOUCH_MOUSEID && !pointer.fromFinger) {
-                                Vec2 p = canvasFromLogical(float(ev.motion.x), float(ev.motion.y));
-                                pointer.move(engine, p.x, p.y);
+                            if (ev.motion.which != SDL_TOUCH_MOUSEID) {
+                                mouse = canvasFromLogical(float(ev.motion.x), float(ev.motion.y));
+                                if (source.kind == PointerSource::Mouse) engine.pointerMove(mouse.x, mouse.y);
                             }
                             break;
+                        case SDL_MOUSEWHEEL: {
+                            // The wheel acts where the mouse was last seen; its own coordinates are
+                            // window pixels, not canvas units.
+                            if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
+                            float notches = ev.wheel.preciseY;
+                            if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                            if (notches != 0) engine.wheel(mouse.x, mouse.y, notches);
+                            break;
+                        }
                         case SDL_FINGERDOWN:
                         case SDL_FINGERUP:
                         case SDL_FINGERMOTION: {
                             Vec2 p = canvasFromFinger(ev.tfinger.x, ev.tfinger.y);
                             if (ev.type == SDL_FINGERDOWN) {
-                                if (!pointer.down) {
-                                    pointer.press(engine, p.x, p.y);
-                                    pointer.fromFinger = true;
-                                    pointer.finger = ev.tfinger.fingerId;
+                                if (source.kind == PointerSource::None) {
+                                    source = {PointerSource::Finger, ev.tfinger.fingerId};
+                                    engine.pointerDown(p.x, p.y);
                                 }
-                            } else if (pointer.down && pointer.fromFinger && pointer.finger == ev.tfinger.fingerId) {
-                                if (ev.type == SDL_FINGERUP) pointer.release(engine, p.x, p.y);
-                                else pointer.move(engine, p.x, p.y);
+                            } else if (source.kind == PointerSource::Finger && source.finger == ev.tfinger.fingerId) {
+                                if (ev.type == SDL_FINGERUP) {
+                                    source = {};
+                                    engine.pointerUp(p.x, p.y);
+                                } else {
+                                    engine.pointerMove(p.x, p.y);
+                                }
                             }
                             break;
                         }
@@ -175,14 +167,13 @@ int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void
                 last = now;
                 if (beforeFrame) beforeFrame(dt);
                 engine.frame(dt);
-                if (pointer.down) pointer.validate(engine);
 
                 int ow = kCanvasW, oh = kCanvasH;
                 SDL_GetRendererOutputSize(renderer.get(), &ow, &oh);
                 float pixelScale = std::min(float(ow) / kCanvasW, float(oh) / kCanvasH);
                 SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
                 SDL_RenderClear(renderer.get());
-                tree.draw(engine, pixelScale, pointer.held());
+                tree.draw(engine, pixelScale, engine.heldButton());
                 SDL_RenderPresent(renderer.get());
                 ++presented;
                 if (opt.maxFrames > 0 && presented >= uint64_t(opt.maxFrames)) {
