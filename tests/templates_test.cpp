@@ -1,17 +1,38 @@
-// Every packaged template loads, and the loader names the file and the node of every fault.
+// Every packaged template loads, the loader names the file and the node of every fault, and an
+// including template changes the included tree by path (the dialog frame depends on it).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/Resources.h"
 #include "platform/Template.h"
+#include "platform/Widgets.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Carries a number, two references and a handler that records its arguments.
+class TplProbe : public plat::Component {
+    QUEN_COMPONENT(TplProbe)
+public:
+    void reflect(plat::Reflector& r) override {
+        r.field("count", count);
+        plat::ref(r, "txt", txt);
+        plat::ref(r, "box", box);
+        r.handler("btnTap", [this](int arg) { taps.push_back(arg); });
+    }
+    int count = 0;
+    plat::Label* txt = nullptr;
+    plat::Node* box = nullptr;
+    std::vector<int> taps;
+};
+QUEN_REGISTER(TplProbe);
 
 TEST(Templates, EveryPackagedTemplateLoads) {
     plat::engine().resetScene();
@@ -46,12 +67,24 @@ protected:
         fs::create_directories(dir / "img/ui");
         std::ofstream(dir / "img/ui/box.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"20\"></svg>";
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        plat::engine().resetScene();
+        fs::remove_all(dir);
+    }
+    // Writes the template `path` ("screens/parts/frame").
+    void write(const std::string& path, const std::string& json) {
+        fs::create_directories((dir / path).parent_path());
+        std::ofstream(dir / (path + ".json")) << json;
+    }
     std::string loadError(const std::string& json) {
-        std::ofstream(dir / "screens/t.json") << json;
+        write("screens/t", json);
+        return errorOf([](plat::Resources& res) { plat::loadTemplate(res, "screens/t"); });
+    }
+    // The message of the TemplateError `load` throws; empty when it loads.
+    std::string errorOf(const std::function<void(plat::Resources&)>& load) {
         plat::Resources res(dir);
         try {
-            plat::loadTemplate(res, "screens/t");
+            load(res);
         } catch (const plat::TemplateError& e) {
             return e.what();
         }
@@ -93,6 +126,196 @@ TEST_F(TemplateFaults, CommentsAndNaturalSizesAreRead) {
     auto n = plat::loadTemplate(res, "screens/t");
     EXPECT_FLOAT_EQ(n->findChild("p")->size.x, 10);
     EXPECT_FLOAT_EQ(n->findChild("p")->size.y, 20);
+}
+
+// A dialog frame as the packaged one is built: a blocking backdrop, a panel whose content goes
+// under its close button, a styled header, and a close button whose handler the includer names.
+constexpr const char* kFrame = R"({
+  "size": [720, 1280], "blocks": true, "picture": { "src": "ui/box", "color": "#000000B4" },
+  "children": [
+    { "name": "panel", "size": [600, 520], "picture": "ui/box", "addBefore": "btn_close", "children": [
+        { "name": "header", "pos": [0, 230], "size": [600, 96],
+          "label": { "text": "标题", "size": 34, "bold": true, "color": "#FFE8A3FF", "outline": "#00000080" } },
+        { "name": "btn_close", "pos": [276, 236], "size": [72, 72], "button": { "down": "ui/box", "sound": "" } }
+    ]}
+  ]})";
+
+class TemplateOverrides : public TemplateFaults {
+protected:
+    void SetUp() override {
+        TemplateFaults::SetUp();
+        write("screens/parts/frame", kFrame);
+    }
+    std::vector<std::string> childNames(const plat::Node* n) {
+        std::vector<std::string> out;
+        for (auto& c : n->children()) out.push_back(c->name());
+        return out;
+    }
+};
+
+TEST_F(TemplateOverrides, ChangeIncludedNodesByPathAndKeepEveryFieldTheyDoNotGive) {
+    write("screens/t", R"({
+      "include": "screens/parts/frame", "name": "dlg",
+      "components": { "TplProbe": { "txt": "panel/header", "box": "panel/body" } },
+      "override": {
+        "panel": { "size": [620, 720], "picture": { "color": "#FF0000FF" },
+                   "children": [ { "name": "body" },
+                                 { "name": "btn_ok", "button": { "handler": "TplProbe.btnTap", "arg": 1 } } ] },
+        "panel/header": { "pos": [0, 330], "label": "升职" },
+        "panel/btn_close": { "pos": [286, 336], "button": "TplProbe.btnTap" }
+      },
+      "children": [ { "name": "footer" } ]
+    })");
+    plat::Resources res(dir);
+    auto root = plat::loadTemplate(res, "screens/t");
+    ASSERT_EQ(root->name(), "dlg");
+    EXPECT_TRUE(root->blocksInput);
+    plat::Node* panel = root->find("panel");
+    EXPECT_FLOAT_EQ(panel->size.x, 620);
+    EXPECT_FLOAT_EQ(panel->size.y, 720);
+    EXPECT_EQ(panel->get<plat::Picture>()->asset.path, "ui/box") << "a picture override keeps the source";
+    EXPECT_EQ(panel->get<plat::Picture>()->color, (plat::Color{255, 0, 0, 255}));
+
+    auto* header = root->find("panel/header")->get<plat::Label>();
+    EXPECT_FLOAT_EQ(header->node()->pos.y, 330);
+    EXPECT_EQ(header->text(), "升职");
+    EXPECT_EQ(header->fontSize(), 34) << "a label override keeps what it does not name";
+    EXPECT_TRUE(header->bold);
+    EXPECT_EQ(header->color(), (plat::Color{0xFF, 0xE8, 0xA3, 0xFF}));
+    EXPECT_EQ(header->outline, (plat::Color{0, 0, 0, 0x80}));
+
+    auto* close = root->find("panel/btn_close")->get<plat::Button>();
+    EXPECT_FLOAT_EQ(close->node()->pos.x, 286);
+    EXPECT_EQ(close->handlerName, "TplProbe.btnTap");
+    EXPECT_EQ(close->downFace.path, "ui/box") << "a button override keeps the included face";
+
+    // Content goes into the panel under the close button; the includer's own children go to the root.
+    EXPECT_EQ(childNames(panel), (std::vector<std::string>{"header", "body", "btn_ok", "btn_close"}));
+    EXPECT_EQ(childNames(root.get()), (std::vector<std::string>{"panel", "footer"}));
+
+    auto* probe = root->get<TplProbe>();
+    EXPECT_EQ(probe->txt, header);
+    EXPECT_EQ(probe->box, root->find("panel/body")) << "a reference reaches content added by an override";
+    close->press();
+    root->find("panel/btn_ok")->get<plat::Button>()->press();
+    EXPECT_EQ(probe->taps, (std::vector<int>{0, 1}));
+}
+
+TEST_F(TemplateOverrides, ReachThroughEveryLevelOfIncludes) {
+    // frame <- notice (adds content, names a title) <- t (sets handlers) <- outer (a child include).
+    write("screens/parts/notice", R"({
+      "include": "screens/parts/frame",
+      "override": {
+        "panel": { "children": [
+            { "name": "txt_info", "label": { "text": "敬请期待", "size": 30, "color": "#F4F1FFFF" } },
+            { "name": "btn_ok", "button": { "down": "ui/box" } } ] },
+        "panel/header": { "label": "通知" }
+      }
+    })");
+    write("screens/t", R"({
+      "include": "screens/parts/notice",
+      "components": { "TplProbe": { "txt": "panel/txt_info", "box": "panel" } },
+      "override": {
+        "panel/txt_info": { "label": { "text": "装修中" } },
+        "panel/btn_ok": { "button": { "handler": "TplProbe.btnTap", "arg": 2 } },
+        "panel/btn_close": { "button": "TplProbe.btnTap" }
+      }
+    })");
+    write("screens/outer", R"({
+      "components": { "TplProbe": { "txt": "/a/panel/header", "box": "a/panel/btn_ok" } },
+      "children": [ { "include": "screens/t", "name": "a", "override": { "panel/header": { "label": "最外层" } } } ]
+    })");
+    plat::Resources res(dir);
+    auto outer = plat::loadTemplate(res, "screens/outer");
+    plat::Node* a = outer->find("a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(childNames(a->find("panel")), (std::vector<std::string>{"header", "txt_info", "btn_ok", "btn_close"}));
+    auto* header = a->find("panel/header")->get<plat::Label>();
+    EXPECT_EQ(header->text(), "最外层");
+    EXPECT_EQ(header->fontSize(), 34);
+    auto* info = a->find("panel/txt_info")->get<plat::Label>();
+    EXPECT_EQ(info->text(), "装修中");
+    EXPECT_EQ(info->fontSize(), 30);
+    auto* ok = a->find("panel/btn_ok")->get<plat::Button>();
+    EXPECT_EQ(ok->handlerName, "TplProbe.btnTap");
+    EXPECT_EQ(ok->downFace.path, "ui/box");
+    EXPECT_EQ(a->get<TplProbe>()->txt, info);
+    EXPECT_EQ(outer->get<TplProbe>()->txt, header);
+    EXPECT_EQ(outer->get<TplProbe>()->box, ok->node());
+    ok->press();
+    EXPECT_EQ(a->get<TplProbe>()->taps, (std::vector<int>{2})) << "the nearest carrier of the class handles it";
+}
+
+TEST_F(TemplateOverrides, AReferenceSetInThePartCountsAsSetForTheIncluder) {
+    write("screens/parts/item", R"({
+      "components": { "TplProbe": { "txt": "lab", "box": "." } },
+      "children": [ { "name": "lab", "label": "发型" } ]
+    })");
+    write("screens/t", R"({
+      "children": [ { "include": "screens/parts/item", "name": "i0", "components": { "TplProbe": { "count": 3 } } } ]
+    })");
+    plat::Resources res(dir);
+    auto root = plat::loadTemplate(res, "screens/t");
+    auto* probe = root->find("i0")->get<TplProbe>();
+    EXPECT_EQ(probe->count, 3);
+    EXPECT_EQ(probe->txt, root->find("i0/lab")->get<plat::Label>());
+    EXPECT_EQ(probe->box, root->find("i0"));
+}
+
+TEST_F(TemplateOverrides, FaultsNameTheFileTheNodeAndThePath) {
+    struct Case { const char* json; const char* mustContain; };
+    const Case cases[] = {
+        {R"({"include":"screens/parts/frame","override":{"panel/hedaer":{"pos":[0,1]}}})",
+         "screens/t.json: node 't': override 'panel/hedaer': no node 'panel/hedaer' in the included template 'screens/parts/frame'"},
+        {R"({"children":[{"name":"c","include":"screens/parts/frame","override":{"panel/x":{}}}]})",
+         "screens/t.json: node 't/c': override 'panel/x': no node 'panel/x'"},
+        {R"({"children":[{"name":"c","include":"screens/parts/frame","override":{"../c":{}}}]})",
+         "override '../c': no node '../c'"},
+        {R"({"include":"screens/parts/frame","override":{".":{}}})", "override '.': no node '.'"},
+        {R"({"include":"screens/parts/frame","override":{"":{}}})", "override '': no node ''"},
+        {R"({"override":{"panel":{}}})", "'override' changes an included template; this node includes none"},
+        {R"({"include":"screens/parts/frame","override":{"panel":{"name":"p"}}})", "an override cannot change 'name'"},
+        {R"({"include":"screens/parts/frame","override":{"panel":{"include":"screens/parts/frame"}}})",
+         "an override cannot change 'include'"},
+        {R"({"include":"screens/parts/frame","override":{"panel":null,"panel/header":{}}})",
+         "override 'panel/header' changes a node that override 'panel' removes"},
+        {R"({"include":"screens/parts/frame","override":{"panel":3}})",
+         "override 'panel' must be an object of node keys, or null to remove the node"},
+        {R"({"include":"screens/parts/frame","override":{"panel/header":{"label":{"sise":3}}}})",
+         "screens/t.json: node 't/panel/header': component Label has no field 'sise'"},
+        {R"({"include":"screens/parts/frame","override":{"panel":{"addBefore":"nothing"}}})",
+         "node 't/panel': 'addBefore': no child 'nothing'"},
+        {R"({"include":"screens/parts/frame","override":{"panel/btn_close":{"button":"TplProbe.nope"}}})",
+         "node 't/panel/btn_close': button handler 'TplProbe.nope': class has no handler 'nope'"},
+    };
+    for (const auto& c : cases) {
+        std::string err = loadError(c.json);
+        EXPECT_NE(err.find(c.mustContain), std::string::npos) << c.json << "\n  gave: " << err;
+        EXPECT_EQ(err.rfind("screens/t.json", 0), 0u) << err;
+    }
+}
+
+TEST_F(TemplateOverrides, TheSceneKeepsNoButtonWithoutAHandler) {
+    struct Case { const char* json; const char* error; };  // error: empty when the scene loads
+    const Case cases[] = {
+        {R"({"include":"screens/parts/frame"})",
+         "screens/t.json: node 't/panel/btn_close': the button from screens/parts/frame.json has no handler"},
+        {R"({"include":"screens/parts/frame","override":{"panel/btn_close":{"button":"TplProbe.btnTap"}}})", ""},
+        {R"({"include":"screens/parts/frame","override":{"panel/btn_close":null,"panel":{"children":[{"name":"body"}]}}})", ""},
+    };
+    for (const auto& c : cases) {
+        write("screens/t", c.json);
+        plat::engine().resetScene();
+        EXPECT_EQ(errorOf([](plat::Resources& res) { plat::loadTemplate(res, "screens/t"); }), "")
+            << "a single template may leave a handler to its includer: " << c.json;
+        std::string err = errorOf([](plat::Resources& res) { plat::loadScene(res, "screens/t"); });
+        if (*c.error) EXPECT_NE(err.find(c.error), std::string::npos) << c.json << "\n  gave: " << err;
+        else EXPECT_EQ(err, "") << c.json;
+    }
+    // Content still goes into the panel when the child it went before is gone.
+    plat::Node* panel = plat::engine().root().find("t/panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(childNames(panel), (std::vector<std::string>{"header", "body"}));
 }
 
 }  // namespace

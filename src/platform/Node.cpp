@@ -46,6 +46,23 @@ Node* Node::addChild(std::unique_ptr<Node> child) {
     return raw;
 }
 
+Node* Node::insertChild(std::unique_ptr<Node> child, const Node* before) {
+    auto at = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == before; });
+    Node* raw = child.get();
+    raw->parent_ = this;
+    children_.insert(at, std::move(child));
+    return raw;
+}
+
+std::unique_ptr<Node> Node::takeChild(const Node* child) {
+    auto it = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == child; });
+    if (it == children_.end()) return nullptr;
+    std::unique_ptr<Node> out = std::move(*it);
+    children_.erase(it);
+    out->parent_ = nullptr;
+    return out;
+}
+
 void Node::setParent(Node* newParent) {
     if (newParent == parent_ || !newParent) return;
     std::unique_ptr<Node> self;

@@ -29,6 +29,10 @@ public:
     Node* parent() const { return parent_; }
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
     Node* addChild(std::unique_ptr<Node> child);
+    // Adds `child` just before `before`, one of this node's children; last when `before` is none of them.
+    Node* insertChild(std::unique_ptr<Node> child, const Node* before);
+    // Takes `child` out of this node's children and hands it over; null when it is not one of them.
+    std::unique_ptr<Node> takeChild(const Node* child);
     // Moves this node under `newParent`, keeping its local layout.
     void setParent(Node* newParent);
     Node* findChild(std::string_view name) const;

@@ -1,5 +1,6 @@
 #include "platform/Template.h"
 
+#include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -28,6 +29,11 @@ struct LoadContext {
     std::vector<PendingBind> binds;
     std::vector<Component*> created;
     std::vector<std::string> includeStack;
+    // Children that an including template adds to a node go before this child of it ("addBefore").
+    std::map<const Node*, const Node*> addBefore;
+    // Buttons written without a handler, with the file that wrote them: a part leaves the handler to
+    // whoever includes it, and the scene may not keep one open.
+    std::map<const Node*, std::string> openButtons;
 };
 
 [[noreturn]] void fail(const std::string& file, const Node* n, const std::string& msg) {
@@ -50,7 +56,10 @@ void readVec(const json& j, const std::string& file, const Node* n, const char* 
 // Binds one component's fields from its JSON object; reports every fault with file and node.
 class BindReflector : public NullReflector {
 public:
-    BindReflector(LoadContext& ctx, PendingBind& pb) : ctx_(ctx), pb_(pb) {}
+    // `given`: every field set for this component anywhere in the load (its part, an including node,
+    // an override), so a reference set in one of them counts as set in all.
+    BindReflector(LoadContext& ctx, PendingBind& pb, const std::set<std::string>& given)
+        : ctx_(ctx), pb_(pb), given_(given) {}
 
     void field(const char* name, int& v) override {
         if (auto* j = take(name)) {
@@ -125,13 +134,19 @@ public:
     }
     void ref(const char* name, RefSlot s) override {
         json* j = take(name);
-        if (!j) missing(name, s.typeName);
+        if (!j) {
+            if (given_.count(name)) return;
+            missing(name, s.typeName);
+        }
         Node* n = resolve(name, *j);
         if (!s.assign(n)) bad(name, "a node carrying " + s.typeName + " (node '" + n->path() + "' has none)");
     }
     void refList(const char* name, RefListSlot s) override {
         json* j = take(name);
-        if (!j) missing(name, s.typeName + "[]");
+        if (!j) {
+            if (given_.count(name)) return;
+            missing(name, s.typeName + "[]");
+        }
         if (!j->is_array()) bad(name, "an array of node paths");
         if (!s.resize(j->size()))
             bad(name, "exactly " + std::to_string(s.size()) + " node paths (got " + std::to_string(j->size()) + ")");
@@ -194,6 +209,7 @@ private:
 
     LoadContext& ctx_;
     PendingBind& pb_;
+    const std::set<std::string>& given_;
     std::set<std::string> used_;
 };
 
@@ -204,8 +220,8 @@ bool classHasHandler(const std::string& cls, const std::string& method) {
     return findHandler(*probe, method) != nullptr;
 }
 
-std::unique_ptr<Node> build(LoadContext& ctx, const json& j, const std::string& file, Node* fileRoot,
-                            Node* parentForPath);
+Node* buildChild(LoadContext& ctx, const json& j, const std::string& file, Node* fileRoot, Node* parent);
+std::unique_ptr<Node> buildFile(LoadContext& ctx, const std::string& path);
 
 void addComponent(LoadContext& ctx, Node* n, const std::string& cls, json fields, const std::string& file,
                   Node* fileRoot) {
@@ -220,15 +236,75 @@ void addComponent(LoadContext& ctx, Node* n, const std::string& cls, json fields
     ctx.binds.push_back({c, std::move(fields), file, fileRoot});
 }
 
-void applyNodeKeys(LoadContext& ctx, Node* n, const json& j, const std::string& file, Node* fileRoot) {
-    static const std::set<std::string> known = {"name", "include", "pos", "size", "pivot", "scale", "rot",
-                                                "tag", "shown", "blocks", "opacity", "picture", "label",
-                                                "button", "components", "children", "//"};
-    for (auto& [k, v] : j.items())
+bool isInside(const Node* n, const Node* top) {
+    for (; n; n = n->parent())
+        if (n == top) return true;
+    return false;
+}
+
+// Takes a node of an included tree out again, with everything the load still meant to do to it.
+void removeNode(LoadContext& ctx, Node* n) {
+    auto inside = [n](const Node* x) { return x && isInside(x, n); };
+    std::erase_if(ctx.binds, [&](const PendingBind& b) { return inside(b.comp->node()); });
+    std::erase_if(ctx.created, [&](const Component* c) { return inside(c->node()); });
+    std::erase_if(ctx.addBefore, [&](const auto& e) { return inside(e.first) || inside(e.second); });
+    std::erase_if(ctx.openButtons, [&](const auto& e) { return inside(e.first); });
+    n->parent()->takeChild(n);
+}
+
+enum class Keys { Node, Override };
+
+void applyNodeKeys(LoadContext& ctx, Node* n, const json& j, const std::string& file, Node* fileRoot,
+                   Keys as = Keys::Node);
+
+// "override": {"panel/header": {...}, "panel/btn_close": null}: changes nodes of the tree that `n`
+// includes, found by their path below it. Every path must exist there; null removes the node.
+void applyOverrides(LoadContext& ctx, Node* n, const json& ov, const std::string& file, Node* fileRoot,
+                    const std::string& included) {
+    if (!ov.is_object()) fail(file, n, "'override' must be an object of node paths");
+    struct Entry {
+        std::string path;
+        Node* target;
+        const json* keys;
+    };
+    std::vector<Entry> entries;
+    for (auto& [p, keys] : ov.items()) {
+        if (p == "//") continue;
+        Node* t = p.empty() ? nullptr : n->find(p);
+        if (!t || t == n || !isInside(t, n))
+            fail(file, n, "override '" + p + "': no node '" + p + "' in the included template '" + included + "'");
+        if (!keys.is_object() && !keys.is_null())
+            fail(file, n, "override '" + p + "' must be an object of node keys, or null to remove the node");
+        entries.push_back({p, t, &keys});
+    }
+    for (auto& r : entries)
+        if (r.keys->is_null())
+            for (auto& e : entries)
+                if (&e != &r && isInside(e.target, r.target))
+                    fail(file, n, "override '" + e.path + "' changes a node that override '" + r.path + "' removes");
+    for (auto& e : entries)
+        if (!e.keys->is_null()) applyNodeKeys(ctx, e.target, *e.keys, file, fileRoot, Keys::Override);
+    for (auto& e : entries)
+        if (e.keys->is_null()) removeNode(ctx, e.target);
+}
+
+void applyNodeKeys(LoadContext& ctx, Node* n, const json& j, const std::string& file, Node* fileRoot, Keys as) {
+    static const std::set<std::string> known = {"name", "include", "override", "pos", "size", "pivot", "scale",
+                                                "rot", "tag", "shown", "blocks", "opacity", "picture", "label",
+                                                "button", "components", "children", "addBefore", "//"};
+    for (auto& [k, v] : j.items()) {
         if (!known.count(k)) fail(file, n, "unknown key '" + k + "'");
+        if (as == Keys::Override && (k == "name" || k == "include" || k == "override"))
+            fail(file, n, "an override cannot change '" + k + "'");
+    }
     if (j.contains("name")) {
         if (!j["name"].is_string()) fail(file, n, "'name' must be a text");
         n->setName(j["name"].get<std::string>());
+    }
+    if (j.contains("override")) {
+        if (!j.contains("include") || !j["include"].is_string())
+            fail(file, n, "'override' changes an included template; this node includes none");
+        applyOverrides(ctx, n, j["override"], file, fileRoot, j["include"].get<std::string>());
     }
     float v[3] = {0, 0, 0};
     if (j.contains("pos")) {
@@ -284,15 +360,20 @@ void applyNodeKeys(LoadContext& ctx, Node* n, const json& j, const std::string& 
     }
     if (j.contains("button")) {
         json f = j["button"].is_string() ? json{{"handler", j["button"]}} : j["button"];
-        if (!f.is_object() || !f.contains("handler") || !f["handler"].is_string())
-            fail(file, n, "'button' needs a handler \"Class.method\"");
-        std::string h = f["handler"].get<std::string>();
-        auto dot = h.find('.');
-        if (dot == std::string::npos) fail(file, n, "button handler '" + h + "' must be \"Class.method\"");
-        if (!ComponentRegistry::has(h.substr(0, dot)))
-            fail(file, n, "button handler '" + h + "': no component class '" + h.substr(0, dot) + "'");
-        if (!classHasHandler(h.substr(0, dot), h.substr(dot + 1)))
-            fail(file, n, "button handler '" + h + "': class has no handler '" + h.substr(dot + 1) + "'");
+        if (!f.is_object()) fail(file, n, "'button' must be a handler \"Class.method\" or an object");
+        if (f.contains("handler")) {
+            if (!f["handler"].is_string()) fail(file, n, "button handler must be \"Class.method\"");
+            std::string h = f["handler"].get<std::string>();
+            auto dot = h.find('.');
+            if (dot == std::string::npos) fail(file, n, "button handler '" + h + "' must be \"Class.method\"");
+            if (!ComponentRegistry::has(h.substr(0, dot)))
+                fail(file, n, "button handler '" + h + "': no component class '" + h.substr(0, dot) + "'");
+            if (!classHasHandler(h.substr(0, dot), h.substr(dot + 1)))
+                fail(file, n, "button handler '" + h + "': class has no handler '" + h.substr(dot + 1) + "'");
+            ctx.openButtons.erase(n);
+        } else if (!n->get<Button>()) {
+            ctx.openButtons[n] = file;
+        }
         addComponent(ctx, n, "Button", f, file, fileRoot);
     }
     if (j.contains("components")) {
@@ -301,7 +382,15 @@ void applyNodeKeys(LoadContext& ctx, Node* n, const json& j, const std::string& 
     }
     if (j.contains("children")) {
         if (!j["children"].is_array()) fail(file, n, "'children' must be an array");
-        for (auto& cj : j["children"]) n->addChild(build(ctx, cj, file, fileRoot, n));
+        for (auto& cj : j["children"]) buildChild(ctx, cj, file, fileRoot, n);
+    }
+    // Read last: it places what includers add, not this node's own children.
+    if (j.contains("addBefore")) {
+        if (!j["addBefore"].is_string()) fail(file, n, "'addBefore' must be the name of a child");
+        std::string name = j["addBefore"].get<std::string>();
+        Node* c = n->findChild(name);
+        if (!c) fail(file, n, "'addBefore': no child '" + name + "'");
+        ctx.addBefore[n] = c;
     }
 }
 
@@ -320,44 +409,45 @@ json parseFile(LoadContext& ctx, const std::string& path) {
     }
 }
 
+// The tree of `j["include"]`, when `j` includes one; a bare node otherwise.
+std::unique_ptr<Node> startNode(LoadContext& ctx, const json& j, const std::string& file, const Node* at,
+                                const std::string& defaultName) {
+    if (!j.contains("include")) return std::make_unique<Node>(defaultName);
+    if (!j["include"].is_string()) fail(file, at, "'include' must be a template path");
+    return buildFile(ctx, j["include"].get<std::string>());
+}
+
 std::unique_ptr<Node> buildFile(LoadContext& ctx, const std::string& path) {
     for (auto& p : ctx.includeStack)
         if (p == path) throw TemplateError("template '" + path + "' includes itself");
     ctx.includeStack.push_back(path);
     json j = parseFile(ctx, path);
     if (!j.is_object()) throw TemplateError(path + ".json: the template must be one JSON object");
-    auto n = std::make_unique<Node>(path.substr(path.rfind('/') + 1));
-    Node* raw = n.get();
     std::string file = path + ".json";
-    if (j.contains("include")) {
-        if (!j["include"].is_string()) fail(file, raw, "'include' must be a template path");
-        n = buildFile(ctx, j["include"].get<std::string>());
-        raw = n.get();
-    }
-    applyNodeKeys(ctx, raw, j, file, raw);
+    std::string stem = path.substr(path.rfind('/') + 1);
+    auto n = startNode(ctx, j, file, nullptr, stem);
+    // A file's root is named after the file, whatever it includes, unless it says otherwise.
+    n->setName(stem);
+    applyNodeKeys(ctx, n.get(), j, file, n.get());
     ctx.includeStack.pop_back();
     return n;
 }
 
-std::unique_ptr<Node> build(LoadContext& ctx, const json& j, const std::string& file, Node* fileRoot,
-                            Node* parentForPath) {
-    if (!j.is_object()) fail(file, parentForPath, "a child must be a JSON object");
-    std::unique_ptr<Node> n;
-    if (j.contains("include")) {
-        if (!j["include"].is_string()) fail(file, parentForPath, "'include' must be a template path");
-        n = buildFile(ctx, j["include"].get<std::string>());
-    } else {
-        n = std::make_unique<Node>("node");
-    }
-    // Paths in messages read from the parent while the node is being built.
-    Node* raw = n.get();
-    parentForPath->addChild(std::move(n));
-    applyNodeKeys(ctx, raw, j, file, fileRoot);
-    // Detach again; the caller adds it where it belongs.
-    auto& sib = const_cast<std::vector<std::unique_ptr<Node>>&>(parentForPath->children());
-    std::unique_ptr<Node> out = std::move(sib.back());
-    sib.pop_back();
-    return out;
+Node* buildChild(LoadContext& ctx, const json& j, const std::string& file, Node* fileRoot, Node* parent) {
+    if (!j.is_object()) fail(file, parent, "a child must be a JSON object");
+    auto before = ctx.addBefore.find(parent);
+    // In the tree before its keys are read, so that messages give its whole path.
+    Node* n = parent->insertChild(startNode(ctx, j, file, parent, "node"),
+                                  before == ctx.addBefore.end() ? nullptr : before->second);
+    applyNodeKeys(ctx, n, j, file, fileRoot);
+    return n;
+}
+
+const Node* firstIn(const Node* n, const std::map<const Node*, std::string>& set) {
+    if (set.count(n)) return n;
+    for (auto& c : n->children())
+        if (const Node* f = firstIn(c.get(), set)) return f;
+    return nullptr;
 }
 
 void awakeInTreeOrder(Node* n, const std::set<Component*>& made) {
@@ -366,13 +456,19 @@ void awakeInTreeOrder(Node* n, const std::set<Component*>& made) {
     for (auto& ch : n->children()) awakeInTreeOrder(ch.get(), made);
 }
 
-}  // namespace
-
-std::unique_ptr<Node> loadTemplate(Resources& res, const std::string& path, Node* sceneRoot) {
-    LoadContext ctx{res, sceneRoot, {}, {}, {}};
+std::unique_ptr<Node> load(Resources& res, const std::string& path, Node* sceneRoot, bool wholeScene) {
+    LoadContext ctx{res, sceneRoot, {}, {}, {}, {}, {}};
     auto root = buildFile(ctx, path);
+    if (wholeScene)
+        if (const Node* open = firstIn(root.get(), ctx.openButtons))
+            throw TemplateError(path + ".json: node '" + open->path() + "': the button from " +
+                                ctx.openButtons.at(open) +
+                                " has no handler; the template that includes it must set one");
+    std::map<Component*, std::set<std::string>> given;
+    for (auto& pb : ctx.binds)
+        for (auto& [k, v] : pb.fields.items()) given[pb.comp].insert(k);
     for (auto& pb : ctx.binds) {
-        BindReflector br(ctx, pb);
+        BindReflector br(ctx, pb, given[pb.comp]);
         pb.comp->reflect(br);
         br.finish();
     }
@@ -381,8 +477,14 @@ std::unique_ptr<Node> loadTemplate(Resources& res, const std::string& path, Node
     return root;
 }
 
+}  // namespace
+
+std::unique_ptr<Node> loadTemplate(Resources& res, const std::string& path, Node* sceneRoot) {
+    return load(res, path, sceneRoot, false);
+}
+
 Node* loadScene(Resources& res, const std::string& path) {
-    auto n = loadTemplate(res, path, &engine().root());
+    auto n = load(res, path, &engine().root(), true);
     return engine().root().addChild(std::move(n));
 }
 

@@ -20,7 +20,8 @@ struct TemplateError : std::runtime_error {
 // then calls awake on every component in tree order.
 std::unique_ptr<Node> loadTemplate(Resources& res, const std::string& path, Node* sceneRoot = nullptr);
 
-// Builds the scene: loads `path` and puts it under the engine's root.
+// Builds the scene: loads `path` and puts it under the engine's root. Unlike a single template, the
+// scene may not keep a button whose handler a part left to its includer.
 Node* loadScene(Resources& res, const std::string& path);
 
 }  // namespace plat
