@@ -136,6 +136,7 @@ void UI_Main::getExp(int amount) {
     App* app = App::Instance();
     // The last level of a tier holds until a promotion: nothing is gained, nothing redrawn.
     if (App::total_level() >= app->getMaxBreakLv() - 1) return;
+    App::SaveBatch batch;  // the experience and a level it completes are stored together
     const int exp = App::total_exp() + amount;
     App::total_exp(exp);
     if (exp >= app->levelUpExp()) {
@@ -251,6 +252,7 @@ void UI_Main::btnDaTie() {
         btnAdd(0);
         return;
     }
+    App::SaveBatch batch;  // the stamina spent and the task count it makes are stored together
     App::total_power(App::total_power() - 1);
     txt_total_power->setText(std::to_string(App::total_power()));
     if (datie_state == 0) {
@@ -285,6 +287,7 @@ void UI_Main::dealTask() {
 
 void UI_Main::btnTask() {
     if (App::task_complete() < taskTarget()) return;
+    App::SaveBatch batch;  // the next task and its reward are stored together
     App::task_complete(0);
     int next = App::task_index() + 1;
     if (next >= 5) {
