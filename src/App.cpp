@@ -26,30 +26,11 @@ QUEN_REGISTER(App);
 void App::reflect(plat::Reflector& r) {
     using plat::ref;
     r.field("isDebug", isDebug);
-    ref(r, "ui_cover", ui_cover);
-    ref(r, "ui_main", ui_main);
-    ref(r, "ui_get", ui_get);
-    ref(r, "ui_info", ui_info);
-    ref(r, "ui_break", ui_break);
-    ref(r, "ui_video", ui_video);
-    ref(r, "ui_ts", ui_ts);
-    ref(r, "ui_luzi", ui_luzi);
-    ref(r, "ui_value", ui_value);
-    ref(r, "ui_gk", ui_gk);
-    ref(r, "ui_battle", ui_battle);
-    ref(r, "ui_qiyu", ui_qiyu);
-    ref(r, "ui_all_qy", ui_all_qy);
-    ref(r, "ui_change", ui_change);
+#define QUEN_SCREEN_REF(Cls, field) ref(r, #field, field);
+    QUEN_SCREENS(QUEN_SCREEN_REF)
+#undef QUEN_SCREEN_REF
     ref(r, "ui_hud", ui_hud);
-    ref(r, "ui_school", ui_school);
-    ref(r, "ui_hun", ui_hun);
-    ref(r, "ui_partner", ui_partner);
-    ref(r, "ui_reward", ui_reward);
-    ref(r, "ui_train", ui_train);
-    ref(r, "ui_wuhun", ui_wuhun);
-    ref(r, "ui_pet", ui_pet);
     ref(r, "ui_talk", ui_talk);
-    ref(r, "ui_logo", ui_logo);
     ref(r, "as_ui", as_ui);
     ref(r, "as_battle", as_battle);
     ref(r, "as_equip", as_equip);
@@ -65,12 +46,14 @@ void App::start() {
     if (auto* csv = CsvManager::Instance()) csv->ReadData();
 }
 
-namespace {
-plat::Node* nodeOf(plat::Component* c) { return c ? c->node() : nullptr; }
-void hideNode(plat::Component* c) {
-    if (plat::Node* n = nodeOf(c)) n->hide();
+plat::Node* App::canvas() const {
+    plat::Node* found = nullptr;
+#define QUEN_SCREEN_CANVAS(Cls, field) \
+    if (!found && field) found = field->node()->parent();
+    QUEN_SCREENS(QUEN_SCREEN_CANVAS)
+#undef QUEN_SCREEN_CANVAS
+    return found;
 }
-}  // namespace
 
 void App::init() {
     resetDay();
@@ -78,18 +61,12 @@ void App::init() {
     LoadYaoData();
     LoadPartnerData();
 
-    // Every screen hidden, in the order of the scene's registry (the waiting node among them).
-    plat::Node* screens[] = {nodeOf(ui_cover), nodeOf(ui_main),   nodeOf(ui_get),    nodeOf(ui_info),
-                             nodeOf(ui_break), nodeOf(ui_video),  nodeOf(ui_ts),     nodeOf(ui_luzi),
-                             nodeOf(ui_value), nodeOf(ui_gk),     nodeOf(ui_battle), nodeOf(ui_qiyu),
-                             nodeOf(ui_all_qy), nodeOf(ui_change), ui_hud,           nodeOf(ui_school),
-                             nodeOf(ui_hun),   nodeOf(ui_partner), nodeOf(ui_reward), nodeOf(ui_train),
-                             nodeOf(ui_wuhun), nodeOf(ui_pet),    nodeOf(ui_talk)};
-    for (plat::Node* s : screens)
-        if (s) s->hide();
+    // Every screen starts hidden, whatever its template says: all of the canvas, the waiting node
+    // and the chat game included.
+    if (plat::Node* screens = canvas())
+        for (const auto& screen : screens->children()) screen->hide();
 
     if (ui_cover) ui_cover->show();
-    hideNode(ui_logo);
     if (AdsManager::has_agree() != 0) {
         AdsManager::callHost([](plat::HostActivity& h) { h.initGameSDK(); });
     } else if (ui_logo) {

@@ -3,8 +3,8 @@
 // collections and the stored values only through `App::Instance()`.
 //
 // Stored values: every int key has a static getter and setter of the key's own name
-// (`App::total_money()` reads, `App::total_money(v)` writes and saves at once). Nothing is cached:
-// a getter reads the store at the moment of use.
+// (`App::total_money()` reads, `App::total_money(v)` writes and saves, see `saveProgress`). Nothing
+// is cached: a getter reads the store at the moment of use.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,33 +18,26 @@
 #include "Rules/Power.h"
 #include "Rules/Progress.h"
 #include "Singleton.h"
+#include "platform/PrefStore.h"
 #include "platform/Random.h"
 #include "platform/Sound.h"
 
-namespace Quen {
+// Every screen of the main game that App reaches, as (class, App field), in one list: the forward
+// declarations, the fields and their reflection come from it. A new screen needs its class, its
+// template under the scene's canvas, the field in the scene's App and a line here; start-up hides
+// it with every other child of the canvas.
+#define QUEN_SCREENS(X)                                                                         \
+    X(UI_Cover, ui_cover) X(UI_Main, ui_main) X(UI_Get, ui_get) X(UI_Info, ui_info)              \
+    X(UI_Break, ui_break) X(UI_Video, ui_video) X(UI_TS, ui_ts) X(UI_Luzi, ui_luzi)              \
+    X(UI_Value, ui_value) X(UI_Gk, ui_gk) X(UI_Battle, ui_battle) X(UI_Qiyu, ui_qiyu)            \
+    X(UI_AllQiyu, ui_all_qy) X(UI_Change, ui_change) X(UI_School, ui_school) X(UI_Hun, ui_hun)   \
+    X(UI_Partner, ui_partner) X(UI_Reward, ui_reward) X(UI_Train, ui_train)                     \
+    X(UI_WuHun, ui_wuhun) X(UI_Pet, ui_pet) X(UI_Logo, ui_logo)
 
-class UI_Cover;
-class UI_Main;
-class UI_Get;
-class UI_Info;
-class UI_Break;
-class UI_Video;
-class UI_TS;
-class UI_Luzi;
-class UI_Value;
-class UI_Gk;
-class UI_Battle;
-class UI_Qiyu;
-class UI_AllQiyu;
-class UI_Change;
-class UI_School;
-class UI_Hun;
-class UI_Partner;
-class UI_Reward;
-class UI_Train;
-class UI_WuHun;
-class UI_Pet;
-class UI_Logo;
+namespace Quen {
+#define QUEN_SCREEN_DECLARE(Cls, field) class Cls;
+QUEN_SCREENS(QUEN_SCREEN_DECLARE)
+#undef QUEN_SCREEN_DECLARE
 }  // namespace Quen
 class Game;
 
@@ -71,32 +64,13 @@ public:
     void awake() override;
     void start() override;  // the first frame: read the tables, which then calls init
 
-    // ---- scene fields (declaration order is the start-up hiding order where it matters)
+    // ---- scene fields
     bool isDebug = false;
-    UI_Cover* ui_cover = nullptr;
-    UI_Main* ui_main = nullptr;
-    UI_Get* ui_get = nullptr;
-    UI_Info* ui_info = nullptr;
-    UI_Break* ui_break = nullptr;
-    UI_Video* ui_video = nullptr;
-    UI_TS* ui_ts = nullptr;
-    UI_Luzi* ui_luzi = nullptr;
-    UI_Value* ui_value = nullptr;
-    UI_Gk* ui_gk = nullptr;
-    UI_Battle* ui_battle = nullptr;
-    UI_Qiyu* ui_qiyu = nullptr;
-    UI_AllQiyu* ui_all_qy = nullptr;
-    UI_Change* ui_change = nullptr;
-    plat::Node* ui_hud = nullptr;
-    UI_School* ui_school = nullptr;
-    UI_Hun* ui_hun = nullptr;
-    UI_Partner* ui_partner = nullptr;
-    UI_Reward* ui_reward = nullptr;
-    UI_Train* ui_train = nullptr;
-    UI_WuHun* ui_wuhun = nullptr;
-    UI_Pet* ui_pet = nullptr;
-    ::Game* ui_talk = nullptr;
-    UI_Logo* ui_logo = nullptr;
+#define QUEN_SCREEN_FIELD(Cls, field) Cls* field = nullptr;
+    QUEN_SCREENS(QUEN_SCREEN_FIELD)
+#undef QUEN_SCREEN_FIELD
+    plat::Node* ui_hud = nullptr;  // the waiting node over everything while the host works
+    ::Game* ui_talk = nullptr;     // the chat game, outside the namespace
     plat::SoundChannel* as_ui = nullptr;
     plat::SoundChannel* as_battle = nullptr;
     plat::SoundChannel* as_equip = nullptr;
@@ -114,6 +88,8 @@ public:
 
     // ---- start-up
     void init();
+    // The node that holds every screen (the parent of the screens' nodes); nullptr without screens.
+    plat::Node* canvas() const;
     void resetDay();
     void checkPartner();
 
@@ -132,11 +108,38 @@ public:
     // know. One table serves the accessors and the automation.
     static std::optional<int> defaultOf(const std::string& key);
 
-    // Generic access used by the stored-value accessors and the automation.
+    // Generic access used by the stored-value accessors and the automation. The setters write and
+    // save (see saveProgress).
     static int getInt(const std::string& key, int def);
-    static void setInt(const std::string& key, int v);  // writes and saves at once
+    static void setInt(const std::string& key, int v);
     static std::string getText(const std::string& key);
-    static void setText(const std::string& key, const std::string& v);  // writes and saves at once
+    static void setText(const std::string& key, const std::string& v);
+
+    // Saves the store now, or at the end of the enclosing SaveBatch. A save the system refuses never
+    // stops the game: the state stays in memory, the player is told once per failing streak why
+    // progress cannot be saved, every later change tries again, and the player is told when saving
+    // works again.
+    static void saveProgress();
+
+    // One player action that writes several stored values (a promotion, an upgrade, a reward, wearing
+    // a piece), saved once at its end: a kill loses the whole action or nothing. Nestable; open one
+    // at the top of every handler that writes more than one key. A refused save at its end is
+    // handled as saveProgress handles it; whatever else the store's save hook throws (a simulated
+    // kill in tests) passes through.
+    class SaveBatch {
+    public:
+        SaveBatch();
+        SaveBatch(const SaveBatch&) = delete;
+        SaveBatch& operator=(const SaveBatch&) = delete;
+        ~SaveBatch() noexcept(false);
+
+    private:
+        std::optional<plat::PrefStore::Batch> batch_;
+    };
+
+    // Shows `message` in the prompt box once the current action is over (at the end of the frame),
+    // below whatever the action itself put there, so that neither hides the other.
+    static void tellAfterAction(std::string message);
 
     // ---- derived values
     int getTotalLv() const;

@@ -1,5 +1,5 @@
 // Stored values of the player and the small rules derived from them. Every getter reads the store at
-// the moment of use; every setter writes and saves before it returns.
+// the moment of use; every setter writes and saves (at once, or at the end of the enclosing batch).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,7 +29,7 @@ int App::getInt(const std::string& key, int def) {
 void App::setInt(const std::string& key, int v) {
     if (plat::PrefStore* prefs = plat::services().prefs) {
         prefs->setInt(key, v);
-        prefs->save();
+        saveProgress();
     }
 }
 
@@ -41,7 +41,7 @@ std::string App::getText(const std::string& key) {
 void App::setText(const std::string& key, const std::string& v) {
     if (plat::PrefStore* prefs = plat::services().prefs) {
         prefs->setString(key, v);
-        prefs->save();
+        saveProgress();
     }
 }
 
@@ -63,7 +63,7 @@ rules::ExpGain App::getExp(int amount) {
     rules::Level level{total_level(), break_level(), total_exp()};
     const rules::ExpGain gain = rules::gainExp(level, amount);
     if (gain == rules::ExpGain::Held) return gain;
-    // Experience first: a kill between the two saves loses the gain rather than doubling a level.
+    SaveBatch batch;  // the experience and a level it completes are stored together
     total_exp(level.total_exp);
     if (gain == rules::ExpGain::LevelUp) total_level(level.total_level);
     return gain;
@@ -107,6 +107,7 @@ void App::resetDay() {
     const plat::LocalDate today = plat::services().today;
     const int day = today.month * 31 + today.day;
     if (day == day_time()) return;
+    SaveBatch batch;  // the new day and its resets are stored together
     day_time(day);
     hun_free_battle(0);
     wuhun_star_lv(0);

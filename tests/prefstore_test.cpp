@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <optional>
@@ -211,14 +213,168 @@ TEST_F(PrefStoreTest, MissingFileWithBackupLoadsTheBackupSilently) {
     EXPECT_EQ(s.takeNotice(), "");
 }
 
-TEST_F(PrefStoreTest, SaveFailureNamesThePath) {
+TEST_F(PrefStoreTest, ARefusedSaveIsASaveErrorWithItsCauseAndPath) {
     PrefStore s(dir_);
+    s.setInt("money", 1);
     fs::remove_all(dir_);
     try {
         s.save();
         FAIL() << "save into a removed folder succeeded";
-    } catch (const std::runtime_error& e) {
+    } catch (const plat::SaveError& e) {
+        EXPECT_EQ(e.code(), ENOENT);
         EXPECT_NE(std::string(e.what()).find(dir_.string()), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(s.saveFailing());
+    EXPECT_TRUE(s.dirty());
+    fs::create_directories(dir_);
+    s.save();
+    EXPECT_FALSE(s.saveFailing());
+    EXPECT_FALSE(s.dirty());
+    EXPECT_EQ(read("prefs.json"), R"({"money":1})");
+}
+
+// A step the system refuses (the hook throws a SaveError, as a full disk would) leaves the previous
+// good file in place and no temp file, keeps every change in memory, and the next save writes them.
+TEST_F(PrefStoreTest, ARefusedStepKeepsThePreviousFileAndLeavesNoTempFile) {
+    const Step steps[] = {Step::TempWritten, Step::TempSynced, Step::BackupMoved, Step::Renamed};
+    for (bool firstSave : {false, true}) {
+        for (Step step : steps) {
+            SCOPED_TRACE("step " + std::to_string(int(step)) + (firstSave ? " first save" : ""));
+            fs::remove_all(dir_);
+            PrefStore s(dir_);
+            std::optional<std::string> oldFile;
+            if (!firstSave) {
+                s.setInt("money", 1);
+                s.save();
+                oldFile = read("prefs.json");
+            }
+            s.setInt("money", 2);
+            s.setString("EquipManager", "[]");
+            const std::string newState = s.dumpJson();
+            s.setSaveHook([&](Step at) {
+                if (at == step) throw plat::SaveError(ENOSPC, "disk full");
+            });
+            EXPECT_THROW(s.save(), plat::SaveError);
+            EXPECT_TRUE(s.saveFailing());
+            EXPECT_EQ(s.dumpJson(), newState) << "memory keeps the changes";
+            EXPECT_FALSE(fs::exists(path("prefs.json.tmp")));
+            if (step == Step::Renamed) {
+                EXPECT_EQ(read("prefs.json"), newState) << "refused after the new file was in place";
+            } else if (oldFile) {
+                EXPECT_EQ(read("prefs.json"), *oldFile);
+            } else {
+                EXPECT_FALSE(fs::exists(path("prefs.json")));
+            }
+
+            s.setSaveHook({});
+            s.save();
+            EXPECT_FALSE(s.saveFailing());
+            EXPECT_EQ(PrefStore(dir_).dumpJson(), newState);
+        }
+    }
+}
+
+TEST_F(PrefStoreTest, ABatchSavesOnceAtTheEndOfTheOutermostScopeWhenSomethingChanged) {
+    PrefStore s(dir_);
+    s.setInt("a", 1);
+    s.save();
+    int saves = 0;
+    s.setSaveHook([&](Step at) { saves += at == Step::FolderSynced; });
+
+    {
+        PrefStore::Batch outer(s);
+        s.setInt("a", 2);
+        s.save();
+        {
+            PrefStore::Batch inner(s);
+            s.setInt("b", 3);
+            s.save();
+        }
+        EXPECT_TRUE(s.inBatch());
+        EXPECT_EQ(saves, 0);
+        EXPECT_EQ(read("prefs.json"), R"({"a":1})") << "nothing is written inside the scope";
+    }
+    EXPECT_FALSE(s.inBatch());
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(read("prefs.json"), R"({"a":2,"b":3})");
+
+    struct Case {
+        const char* name;
+        std::function<void()> scope;
+        int saves;  // saves made by the end of the scope
+    };
+    const Case cases[] = {
+        {"the same values written again", [&] {
+             PrefStore::Batch b(s);
+             s.setInt("a", 2);
+             s.save();
+         }, 0},
+        {"a change without a save asked for", [&] {
+             PrefStore::Batch b(s);
+             s.setInt("a", 4);
+         }, 0},
+        {"a change, then an exception leaves the scope", [&] {
+             try {
+                 PrefStore::Batch b(s);
+                 s.setInt("a", 5);
+                 s.save();
+                 throw std::logic_error("the action was cut short");
+             } catch (const std::logic_error&) {
+             }
+         }, 0},
+        {"released: the caller saves", [&] {
+             PrefStore::Batch b(s);
+             s.setInt("a", 6);
+             s.save();
+             EXPECT_TRUE(b.release());
+             s.save();
+         }, 1},
+        {"a change saved", [&] {
+             PrefStore::Batch b(s);
+             s.setInt("a", 7);
+             s.save();
+         }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        saves = 0;
+        c.scope();
+        EXPECT_EQ(saves, c.saves);
+        EXPECT_FALSE(s.inBatch());
+    }
+    EXPECT_EQ(read("prefs.json"), R"({"a":7,"b":3})");
+}
+
+// The save at the end of a batch is one save: a kill at any of its steps leaves all of the scope's
+// changes or none.
+TEST_F(PrefStoreTest, AKillDuringABatchsSaveLeavesAllOfItOrNothing) {
+    const std::pair<Step, bool> cases[] = {{Step::TempWritten, false}, {Step::TempSynced, false},
+                                           {Step::BackupMoved, false}, {Step::Renamed, true},
+                                           {Step::FolderSynced, true}};
+    for (const auto& [step, newState] : cases) {
+        SCOPED_TRACE("step " + std::to_string(int(step)));
+        fs::remove_all(dir_);
+        std::string oldState, wholeState;
+        {
+            PrefStore s(dir_);
+            s.setInt("break_level", 0);
+            s.setInt("total_level", 9);
+            s.save();
+            oldState = s.dumpJson();
+            s.setSaveHook([step = step](Step at) {
+                if (at == step) throw std::runtime_error("killed");
+            });
+            auto promotion = [&] {
+                PrefStore::Batch b(s);
+                s.setInt("break_level", 1);
+                s.save();
+                s.setInt("total_level", 0);
+                s.save();
+                wholeState = s.dumpJson();
+            };
+            EXPECT_THROW(promotion(), std::runtime_error);
+        }
+        EXPECT_EQ(PrefStore(dir_).dumpJson(), newState ? wholeState : oldState);
     }
 }
 

@@ -2,23 +2,13 @@
 // Screens whose features land later. Each is a real screen of the scene with the entry point that
 // callers use (`show`), drawn as a plain "coming soon" panel with a close button, so every button
 // that leads to it already works.
-#include "platform/Component.h"
-#include "platform/Node.h"
+#include "UI/Screen.h"
 
 namespace Quen {
 
-class PlaceholderScreen : public plat::Component {
-public:
-    void show() { node()->show(); }
-    void btnClose() { node()->hide(); }
-    void reflect(plat::Reflector& r) override {
-        r.handler("btnClose", [this](int) { btnClose(); });
-    }
-};
-
-#define QUEN_PLACEHOLDER(Cls)                  \
-    class Cls : public PlaceholderScreen {     \
-        QUEN_COMPONENT(Cls)                    \
+#define QUEN_PLACEHOLDER(Cls)     \
+    class Cls : public Screen {   \
+        QUEN_COMPONENT(Cls)       \
     };
 
 QUEN_PLACEHOLDER(UI_Gk)
@@ -37,7 +27,7 @@ QUEN_PLACEHOLDER(UI_Pet)
 }  // namespace Quen
 
 // The chat mini-game's root lives outside the game's namespace.
-class Game : public Quen::PlaceholderScreen {
+class Game : public Quen::Screen {
     QUEN_COMPONENT(Game)
 public:
     void Show() { show(); }

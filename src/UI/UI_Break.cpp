@@ -27,15 +27,14 @@ void UI_Break::reflect(plat::Reflector& r) {
     plat::ref(r, "btn_video", btn_video);
     r.handler("btnBreak", [this](int) { btnBreak(); });
     r.handler("btnVideo", [this](int) { btnVideo(); });
-    r.handler("btnClose", [this](int) { btnClose(); });
+    Screen::reflect(r);
 }
 
 // The table sets no highest tier: the last row is the top. There is no row after it to name or to
 // price, so the top shows no next tier and offers no promotion, and nothing reads past the table.
 bool UI_Break::hasNextTier() { return App::break_level() + 1 < tierRows(); }
 
-void UI_Break::show() {
-    node()->show();
+void UI_Break::redraw() {
     const Grid& g = tiers();
     // A save from a longer tier table may stand past the end of this one; it keeps the last tier, as
     // the main screen's title does.
@@ -59,6 +58,7 @@ void UI_Break::show() {
 
 void UI_Break::btnBreak() {
     if (!hasNextTier()) return;
+    App::SaveBatch batch;  // the cash and the promotion are stored together
     if (App::Instance()->spendCash(cellInt(tiers(), 2, App::break_level()))) breakSuccess();
 }
 
@@ -70,13 +70,12 @@ void UI_Break::breakSuccess() {
     // At the top there is no tier to be promoted to (see hasNextTier); a reward that arrives then
     // changes nothing.
     if (!hasNextTier()) return;
+    App::SaveBatch batch;
     App::break_level(App::break_level() + 1);
     App::total_level(0);
     App::Instance()->ui_main->dealMainValue();
     node()->hide();
     App::Instance()->ui_ts->show("升职成功");
 }
-
-void UI_Break::btnClose() { node()->hide(); }
 
 }  // namespace Quen

@@ -3,13 +3,12 @@
 // a rewarded video. The tier table has one row per tier: name, level text and the price of leaving it.
 #include <array>
 
-#include "platform/Component.h"
-#include "platform/Node.h"
+#include "UI/Screen.h"
 #include "platform/Widgets.h"
 
 namespace Quen {
 
-class UI_Break : public plat::Component {
+class UI_Break : public Screen {
     QUEN_COMPONENT(UI_Break)
 public:
     void reflect(plat::Reflector& r) override;
@@ -20,14 +19,15 @@ public:
     plat::Node* btn_break = nullptr;          // promotion for cash
     plat::Node* btn_video = nullptr;          // promotion for a video
 
-    void show();
     void btnBreak();
     void btnVideo();
     void breakSuccess();
-    void btnClose();
 
     // Whether the tier table has a row for the tier after the current one.
     static bool hasNextTier();
+
+protected:
+    void redraw() override;
 };
 
 }  // namespace Quen

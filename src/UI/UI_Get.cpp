@@ -74,6 +74,8 @@ void UI_Get::show() {
 void UI_Get::btnGet(int index) {
     App* app = App::Instance();
     auto& list = app->equipManager->equip_list;
+    // The piece, the experience, a level it completes and the task count are stored together.
+    App::SaveBatch batch;
     switch (index) {
         case 2:  // wear
             if (App::is_sound() == 1 && app->as_equip) app->as_equip->play();

@@ -9,7 +9,7 @@ QUEN_REGISTER(UI_Info);
 void UI_Info::reflect(plat::Reflector& r) {
     plat::ref(r, "imgEquipK", imgEquipK);
     plat::ref(r, "img_hun_kuang", img_hun_kuang);
-    r.handler("btnClose", [this](int) { btnClose(); });
+    Screen::reflect(r);
 }
 
 void UI_Info::show(const EquipData& t_data) {
@@ -23,7 +23,5 @@ void UI_Info::showHun(int t_level) {
     img_hun_kuang->show();
     imgEquipK->initHun(t_level);
 }
-
-void UI_Info::btnClose() { node()->hide(); }
 
 }  // namespace Quen

@@ -1,14 +1,13 @@
 #pragma once
 // The detail dialog of a worn piece, or of the highest contract won.
 #include "Manager/EquipManager.h"
-#include "platform/Component.h"
-#include "platform/Node.h"
+#include "UI/Screen.h"
 
 namespace Quen {
 
 class ImgEquipKuang;
 
-class UI_Info : public plat::Component {
+class UI_Info : public Screen {
     QUEN_COMPONENT(UI_Info)
 public:
     void reflect(plat::Reflector& r) override;
@@ -18,7 +17,6 @@ public:
 
     void show(const EquipData& t_data);
     void showHun(int t_level);
-    void btnClose();
 };
 
 }  // namespace Quen

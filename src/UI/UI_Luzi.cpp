@@ -39,7 +39,7 @@ void UI_Luzi::reflect(plat::Reflector& r) {
     plat::ref(r, "txt_need", txt_need);
     r.handler("btnUp", [this](int) { btnUp(); });
     r.handler("btnVideo", [this](int) { btnVideo(); });
-    r.handler("btnClose", [this](int) { btnClose(); });
+    Screen::reflect(r);
 }
 
 bool UI_Luzi::atTop() const {
@@ -47,11 +47,6 @@ bool UI_Luzi::atTop() const {
     // A table shorter than MAX_LV ends the furnace at its last column, so that no upgrade leads to a
     // level whose odds the forge could not read.
     return level >= MAX_LV - 1 || level + 2 >= columnCount(luzi());
-}
-
-void UI_Luzi::show() {
-    node()->show();
-    dealLuzi();
 }
 
 void UI_Luzi::dealLuzi() {
@@ -80,6 +75,7 @@ void UI_Luzi::dealLuzi() {
 
 void UI_Luzi::btnUp() {
     if (atTop()) return;
+    App::SaveBatch batch;  // the cash and the new level are stored together
     if (App::Instance()->spendCash(cellInt(luzi(), App::luzi_level() + 1, 0))) UpSuccess();
 }
 
@@ -95,10 +91,6 @@ void UI_Luzi::UpSuccess() {
     App::Instance()->ui_ts->show("升级成功");
 }
 
-void UI_Luzi::btnClose() {
-    node()->hide();
-    // The main screen shows the cash spent and the furnace level.
-    App::Instance()->ui_main->dealMainValue();
-}
+void UI_Luzi::onClosed() { App::Instance()->ui_main->dealMainValue(); }
 
 }  // namespace Quen

@@ -5,13 +5,12 @@
 #include <array>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Node.h"
+#include "UI/Screen.h"
 #include "platform/Widgets.h"
 
 namespace Quen {
 
-class UI_Luzi : public plat::Component {
+class UI_Luzi : public Screen {
     QUEN_COMPONENT(UI_Luzi)
 public:
     void reflect(plat::Reflector& r) override;
@@ -26,15 +25,18 @@ public:
     plat::Node* btn_video = nullptr;
     plat::Label* txt_need = nullptr;
 
-    void show();
     void dealLuzi();
     void btnUp();
     void btnVideo();
     void UpSuccess();
-    void btnClose();
 
     // Whether the furnace stands at its last level (no next level to show or to buy).
     bool atTop() const;
+
+protected:
+    void redraw() override { dealLuzi(); }
+    // The main screen shows the cash spent and the furnace level.
+    void onClosed() override;
 };
 
 }  // namespace Quen

@@ -237,6 +237,7 @@ void UI_Main::btnDaTie() {
         btnAdd(0);
         return;
     }
+    App::SaveBatch batch;  // the stamina spent and the task count it makes are stored together
     App::total_power(App::total_power() - 1);
     txt_total_power->setText(std::to_string(App::total_power()));
     if (datie_state == 0) {
@@ -271,6 +272,7 @@ void UI_Main::dealTask() {
 
 void UI_Main::btnTask() {
     if (App::task_complete() < taskTarget()) return;
+    App::SaveBatch batch;  // the next task and its reward are stored together
     App::task_complete(0);
     int next = App::task_index() + 1;
     if (next >= 5) {

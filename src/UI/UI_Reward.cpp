@@ -11,7 +11,7 @@ void UI_Reward::reflect(plat::Reflector& r) {
     plat::ref(r, "txt_reward", txt_reward);
     plat::ref(r, "img_reward", img_reward);
     r.field("res_reward", res_reward);
-    r.handler("btnClose", [this](int) { btnClose(); });
+    Screen::reflect(r);
 }
 
 void UI_Reward::show(int index, int num) {
@@ -30,8 +30,7 @@ void UI_Reward::show(int index, int num) {
     }
 }
 
-void UI_Reward::btnClose() {
-    node()->hide();
+void UI_Reward::onClosed() {
     if (App* app = App::Instance(); app && app->ui_main) app->ui_main->dealMainValue();
 }
 

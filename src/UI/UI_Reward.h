@@ -3,13 +3,12 @@
 // closes.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Node.h"
+#include "UI/Screen.h"
 #include "platform/Widgets.h"
 
 namespace Quen {
 
-class UI_Reward : public plat::Component {
+class UI_Reward : public Screen {
     QUEN_COMPONENT(UI_Reward)
 public:
     void reflect(plat::Reflector& r) override;
@@ -18,7 +17,9 @@ public:
     std::vector<plat::PictureAsset> res_reward;  // 0 stamina, 1 cash, 2 stones
 
     void show(int index, int num);
-    void btnClose();
+
+protected:
+    void onClosed() override;
 };
 
 }  // namespace Quen

@@ -6,14 +6,12 @@ QUEN_REGISTER(UI_TS);
 
 void UI_TS::reflect(plat::Reflector& r) {
     plat::ref(r, "txt_info", txt_info);
-    r.handler("btnClose", [this](int) { btnClose(); });
+    Screen::reflect(r);
 }
 
 void UI_TS::show(const std::string& t_str) {
     txt_info->setText(t_str);
     node()->show();
 }
-
-void UI_TS::btnClose() { node()->hide(); }
 
 }  // namespace Quen

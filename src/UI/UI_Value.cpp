@@ -12,11 +12,10 @@ QUEN_REGISTER(UI_Value);
 void UI_Value::reflect(plat::Reflector& r) {
     plat::ref(r, "img_all_value", img_all_value);
     plat::ref(r, "txt_spcial_value", txt_spcial_value);
-    r.handler("btnClose", [this](int) { btnClose(); });
+    Screen::reflect(r);
 }
 
-void UI_Value::show() {
-    node()->show();
+void UI_Value::redraw() {
     for (size_t k = 0; k < img_all_value.size(); ++k) img_all_value[k]->init(int(k));
 
     const ResManager* res = ResManager::Instance();
@@ -26,7 +25,5 @@ void UI_Value::show() {
         txt_spcial_value[k]->setText(name + ": " + plat::formatFloat(app->getSpecialValue(int(k) + 20)) + "%");
     }
 }
-
-void UI_Value::btnClose() { node()->hide(); }
 
 }  // namespace Quen

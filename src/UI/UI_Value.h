@@ -3,15 +3,14 @@
 // and resistances in percent) and the damage bonuses that the interns at work give. Reads only.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Node.h"
+#include "UI/Screen.h"
 #include "platform/Widgets.h"
 
 namespace Quen {
 
 class ImgAllValue;
 
-class UI_Value : public plat::Component {
+class UI_Value : public Screen {
     QUEN_COMPONENT(UI_Value)
 public:
     void reflect(plat::Reflector& r) override;
@@ -19,8 +18,8 @@ public:
     std::vector<ImgAllValue*> img_all_value;      // line k: value index k
     std::vector<plat::Label*> txt_spcial_value;   // line k: intern bonus index 20 + k
 
-    void show();
-    void btnClose();
+protected:
+    void redraw() override;
 };
 
 }  // namespace Quen

@@ -9,7 +9,7 @@ QUEN_REGISTER(UI_Video);
 void UI_Video::reflect(plat::Reflector& r) {
     plat::ref(r, "txt_info", txt_info);
     r.handler("btnVideo", [this](int) { btnVideo(); });
-    r.handler("btnClose", [this](int) { btnClose(); });
+    Screen::reflect(r);
 }
 
 void UI_Video::show(const std::string& t_str, plat::Callback action) {
@@ -30,7 +30,5 @@ void UI_Video::videoSuccess() {
     plat::Callback reward = video_action;
     if (reward) reward();
 }
-
-void UI_Video::btnClose() { node()->hide(); }
 
 }  // namespace Quen

@@ -1,12 +1,11 @@
 #pragma once
 // The confirmation dialog through which every screen of the main game asks for a rewarded video.
-#include "platform/Component.h"
-#include "platform/Node.h"
+#include "UI/Screen.h"
 #include "platform/Widgets.h"
 
 namespace Quen {
 
-class UI_Video : public plat::Component {
+class UI_Video : public Screen {
     QUEN_COMPONENT(UI_Video)
 public:
     void reflect(plat::Reflector& r) override;
@@ -17,7 +16,6 @@ public:
     void show(const std::string& t_str, plat::Callback action);
     void btnVideo();
     void videoSuccess();
-    void btnClose();
 };
 
 }  // namespace Quen

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <stdexcept>
 #include <utility>
 
@@ -20,8 +21,17 @@ namespace {
 constexpr const char* kRestoredNotice = "存档文件损坏，已从备份恢复。";
 constexpr const char* kResetNotice = "存档文件损坏，已重新开始；损坏的文件已保留。";
 
+std::string describe(const char* what, const fs::path& path, int err) {
+    return std::string(what) + " " + path.string() + ": " + std::strerror(err);
+}
+
+// A refused write step: what the game reports to the player and retries.
 [[noreturn]] void fail(const char* what, const fs::path& path, int err) {
-    throw std::runtime_error(std::string(what) + " " + path.string() + ": " + std::strerror(err));
+    throw SaveError(err, describe(what, path, err));
+}
+
+[[noreturn]] void failRead(const char* what, const fs::path& path, int err) {
+    throw std::runtime_error(describe(what, path, err));
 }
 
 // Owns one file descriptor; closing is checked where it matters (after writing) by `close()`.
@@ -83,7 +93,7 @@ std::optional<std::string> readFile(const fs::path& path) {
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT) return std::nullopt;
-        fail("cannot open", path, errno);
+        failRead("cannot open", path, errno);
     }
     std::string text;
     char buf[16384];
@@ -91,7 +101,7 @@ std::optional<std::string> readFile(const fs::path& path) {
         const ssize_t n = ::read(fd.get(), buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail("cannot read", path, errno);
+            failRead("cannot read", path, errno);
         }
         if (n == 0) break;
         text.append(buf, static_cast<size_t>(n));
@@ -181,15 +191,29 @@ std::string PrefStore::getString(const std::string& key, const std::string& def)
 
 bool PrefStore::hasKey(const std::string& key) const { return data_.contains(key); }
 
-void PrefStore::setInt(const std::string& key, int value) { data_[key] = value; }
+template <class V>
+void PrefStore::set(const std::string& key, const V& value) {
+    // Rewriting a value of the same kind changes nothing to save.
+    nlohmann::ordered_json v = value;
+    auto it = data_.find(key);
+    if (it != data_.end() && it->type() == v.type() && *it == v) return;
+    data_[key] = std::move(v);
+    dirty_ = true;
+}
 
-void PrefStore::setString(const std::string& key, const std::string& value) { data_[key] = value; }
+void PrefStore::setInt(const std::string& key, int value) { set(key, value); }
+
+void PrefStore::setString(const std::string& key, const std::string& value) { set(key, value); }
 
 std::string PrefStore::dumpJson() const { return data_.dump(); }
 
 std::string PrefStore::takeNotice() { return std::exchange(notice_, std::string{}); }
 
 void PrefStore::save() {
+    if (batchDepth_ > 0) {
+        saveDue_ = true;
+        return;
+    }
     const fs::path main = file();
     const fs::path temp = withSuffix(main, ".tmp");
     const fs::path backup = withSuffix(main, ".bak");
@@ -197,22 +221,61 @@ void PrefStore::save() {
         if (hook_) hook_(s);
     };
 
-    writeSynced(temp, dumpJson(), [&] { step(SaveStep::TempWritten); });
-    step(SaveStep::TempSynced);
-    // Absent only on the first save, or after a save that was cut right here: the backup is then
-    // already the last good state and stays as it is.
-    if (::rename(main.c_str(), backup.c_str()) != 0 && errno != ENOENT) fail("cannot rename", main, errno);
-    step(SaveStep::BackupMoved);
-    renameOrFail(temp, main);
-    step(SaveStep::Renamed);
-    syncFolder(folder_);
-    step(SaveStep::FolderSynced);
+    bool backupMoved = false;
+    bool inPlace = false;
+    try {
+        writeSynced(temp, dumpJson(), [&] { step(SaveStep::TempWritten); });
+        step(SaveStep::TempSynced);
+        // Absent only on the first save, or after a save that was cut right here: the backup is then
+        // already the last good state and stays as it is.
+        if (::rename(main.c_str(), backup.c_str()) == 0) backupMoved = true;
+        else if (errno != ENOENT) fail("cannot rename", main, errno);
+        step(SaveStep::BackupMoved);
+        renameOrFail(temp, main);
+        inPlace = true;
+        step(SaveStep::Renamed);
+        syncFolder(folder_);
+        step(SaveStep::FolderSynced);
+    } catch (const SaveError&) {
+        // A refused step: the previous good file goes back in its place and nothing half-written
+        // stays behind. Once the new file is in place there is nothing to undo; only its folder
+        // entry may not be durable yet, so the next save writes it again.
+        if (!inPlace) {
+            ::unlink(temp.c_str());
+            if (backupMoved) ::rename(backup.c_str(), main.c_str());
+        }
+        failing_ = true;
+        throw;
+    }
+    failing_ = false;
+    dirty_ = false;
+}
+
+PrefStore::Batch::Batch(PrefStore& store) : store_(&store), exceptions_(std::uncaught_exceptions()) {
+    ++store_->batchDepth_;
+}
+
+PrefStore::Batch::~Batch() noexcept(false) {
+    PrefStore* s = store_;
+    if (release()) s->save();
+}
+
+bool PrefStore::Batch::release() {
+    PrefStore* s = std::exchange(store_, nullptr);
+    if (!s || --s->batchDepth_ > 0) return false;
+    const bool due = std::exchange(s->saveDue_, false) && s->dirty_;
+    return due && std::uncaught_exceptions() <= exceptions_;
 }
 
 void atomicWriteFile(const fs::path& target, const std::string& bytes) {
     const fs::path temp = withSuffix(target, ".tmp");
-    writeSynced(temp, bytes, nullptr);
-    renameOrFail(temp, target);
+    try {
+        writeSynced(temp, bytes, nullptr);
+        renameOrFail(temp, target);
+    } catch (const SaveError&) {
+        ::unlink(temp.c_str());
+        throw;
+    }
     fs::path folder = target.parent_path();
     syncFolder(folder.empty() ? fs::path(".") : folder);
 }

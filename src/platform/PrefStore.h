@@ -11,12 +11,25 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace plat {
+
+// A file step that the system refused (no space, no permission, ...); `code()` is its errno. When a
+// save throws it, the previous good file is still in place, no temp file is left behind, and the
+// store keeps every change in memory for the next save.
+class SaveError : public std::runtime_error {
+public:
+    SaveError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
 
 class PrefStore {
 public:
@@ -25,13 +38,45 @@ public:
 
     explicit PrefStore(std::filesystem::path folder);
 
+    // ---- values
     int getInt(const std::string& key, int def) const;
     std::string getString(const std::string& key, const std::string& def) const;
     bool hasKey(const std::string& key) const;
     void setInt(const std::string& key, int value);
     void setString(const std::string& key, const std::string& value);
-    void save();
 
+    // ---- saving
+    // Writes the whole store durably (see the file comment); throws SaveError when a file step fails.
+    // Inside a batch it only notes that a save is due.
+    void save();
+    // Whether the last save attempt failed: memory then holds changes that are not on disk.
+    bool saveFailing() const { return failing_; }
+    // Whether memory differs from what the last good save wrote.
+    bool dirty() const { return dirty_; }
+
+    // One action that writes several values, saved once: inside a batch `save()` is deferred, and the
+    // end of the outermost batch saves once when a save was asked for and something changed, so a
+    // kill loses the whole action or nothing. Nestable. A batch left by an exception saves nothing
+    // (the action did not finish; its changes go with the next save).
+    class Batch {
+    public:
+        explicit Batch(PrefStore& store);
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // The deferred save runs here and throws what save() throws: a commit at the end of a scope.
+        ~Batch() noexcept(false);
+        // Ends the batch without saving and says whether the caller must save now (the outermost
+        // batch ended with a save due); the destructor then does nothing. For callers that handle
+        // a failed save themselves.
+        bool release();
+
+    private:
+        PrefStore* store_;
+        int exceptions_;  // exceptions in flight when the batch began
+    };
+    bool inBatch() const { return batchDepth_ > 0; }
+
+    // ---- inspection and recovery
     // The whole store as one compact JSON object (what `dump` prints).
     std::string dumpJson() const;
     const nlohmann::ordered_json& data() const { return data_; }
@@ -39,21 +84,29 @@ public:
     // A message for the player about a recovery, once; empty when there is nothing to tell.
     std::string takeNotice();
 
-    // Test hook: called after each save step; throwing from it simulates a kill at that point.
+    // Test hook: called after each save step. Throwing a SaveError from it is a failing step (as a
+    // full disk); throwing anything else simulates a kill at that point (nothing is cleaned up).
     void setSaveHook(std::function<void(SaveStep)> hook) { hook_ = std::move(hook); }
 
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path file() const { return folder_ / "prefs.json"; }
 
 private:
+    template <class V>
+    void set(const std::string& key, const V& value);
+
     std::filesystem::path folder_;
     nlohmann::ordered_json data_ = nlohmann::ordered_json::object();
     std::string notice_;
     std::function<void(SaveStep)> hook_;
+    bool dirty_ = false;
+    bool failing_ = false;
+    int batchDepth_ = 0;
+    bool saveDue_ = false;  // a save was asked for inside the current batch
 };
 
-// Writes `bytes` to `target` durably and atomically: temp file, fsync, rename, fsync folder.
-// Shared by the store and by anything else that must survive a kill (kept-aside texts).
+// Writes `bytes` to `target` durably and atomically: temp file, fsync, rename, fsync folder. Throws
+// SaveError (the target untouched, no temp file left) when a step fails.
 void atomicWriteFile(const std::filesystem::path& target, const std::string& bytes);
 
 }  // namespace plat

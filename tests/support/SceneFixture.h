@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +87,7 @@ protected:
         sv.log = [this](const std::string& line) { logLines.push_back(line); };
         resources->clearPrefabs();
         scene = plat::loadScene(*resources, "screens/scene");
+        if (beforeFirstFrame) beforeFirstFrame();
         frame();
     }
 
@@ -150,6 +152,10 @@ protected:
                 return true;
         return false;
     }
+
+    // Runs in every start() between building the scene and its first frame (a save hook on the new
+    // store, a template's state to prepare).
+    std::function<void()> beforeFirstFrame;
 
     std::filesystem::path dataDir;
     std::unique_ptr<plat::Resources> resources;

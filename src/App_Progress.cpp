@@ -1,0 +1,75 @@
+// Saving the player's progress: batches of one action, and a save the system refuses.
+//
+// A refused save (a full disk, a folder the game may not write) keeps the game running on the state
+// in memory. The player is told once when a streak of failing saves begins, naming the cause, and
+// once when a save works again; each change in between tries again. Both come through the prompt
+// box after the action that saved, so the action's own prompt ("升职成功") does not hide them.
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include "App.h"
+#include "UI/UI_TS.h"
+#include "platform/Engine.h"
+#include "platform/PrefStore.h"
+#include "platform/Widgets.h"
+
+namespace Quen {
+
+namespace {
+
+constexpr const char* kSavedAgain = "进度已重新保存。";
+
+std::string failureNotice(int code) {
+    const char* cause = "写入存档时出错";
+    if (code == ENOSPC || code == EDQUOT) cause = "磁盘空间不足";
+    else if (code == EACCES || code == EPERM || code == EROFS) cause = "没有写入存档的权限";
+    return std::string("无法保存进度：") + cause + "。游戏可以继续，进度会在能保存时自动保存。";
+}
+
+void logLine(const std::string& line) {
+    if (const auto& log = plat::services().log) log(line);
+}
+
+}  // namespace
+
+void App::saveProgress() {
+    plat::PrefStore* prefs = plat::services().prefs;
+    if (!prefs) return;
+    const bool wasFailing = prefs->saveFailing();
+    try {
+        prefs->save();
+    } catch (const plat::SaveError& e) {
+        logLine(std::string("progress not saved: ") + e.what());
+        if (!wasFailing) tellAfterAction(failureNotice(e.code()));
+        return;
+    }
+    // A save deferred by a batch leaves the streak as it is.
+    if (wasFailing && !prefs->saveFailing()) {
+        logLine("progress saved again");
+        tellAfterAction(kSavedAgain);
+    }
+}
+
+App::SaveBatch::SaveBatch() {
+    if (plat::PrefStore* prefs = plat::services().prefs) batch_.emplace(*prefs);
+}
+
+App::SaveBatch::~SaveBatch() noexcept(false) {
+    if (batch_ && batch_->release()) saveProgress();
+}
+
+void App::tellAfterAction(std::string message) {
+    App* app = Instance();
+    if (!app || !app->ui_ts) return;  // a core without screens: the log has it
+    plat::engine().atEndOfFrame([message = std::move(message)] {
+        App* a = Instance();
+        if (!a || !a->ui_ts) return true;
+        UI_TS* box = a->ui_ts;
+        const bool up = box->node()->shownInTree() && box->txt_info && !box->txt_info->text().empty();
+        box->show(up ? box->txt_info->text() + "\n" + message : message);
+        return true;
+    });
+}
+
+}  // namespace Quen

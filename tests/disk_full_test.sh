@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The game on a data folder whose disk is full: it keeps running, tells the player once why progress
+# cannot be saved, and leaves the last good save as it was, with nothing half-written beside it.
+# Needs a tiny tmpfs of its own (root, or a container that allows mounts); skips (status 77) otherwise.
+# usage: disk_full_test.sh QUEN WORKDIR
+set -uo pipefail
+quen=$1 work=$2
+data=$work/data
+if mountpoint -q "$data" 2>/dev/null; then umount "$data"; fi
+rm -rf "$work" && mkdir -p "$data"
+if ! mount -t tmpfs -o size=256k tmpfs "$data" 2>/dev/null; then
+  echo "skipped: cannot mount a small tmpfs here (needs root and mount rights)"
+  exit 77
+fi
+trap 'umount "$data"' EXIT
+fails=0
+check() {  # check NAME CONDITION...
+  local name=$1; shift
+  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
+}
+run() {  # run SCRIPTTEXT -> sets rc, err
+  printf '%b' "$1" > "$work/s.qs"
+  "$quen" --headless --data-dir "$data" --seed 1 --date 2026-12-23 --script "$work/s.qs" >"$work/out" 2>"$work/err"
+  rc=$?
+  err=$(cat "$work/err")
+}
+
+# A first start while there is room: consent given and saved.
+run 'press UI_Logo.btnPress 1\nexpect pref has_agree 1\n'
+check "first start exits 0" test "$rc" -eq 0
+cp "$data/prefs.json" "$work/good.json"
+
+# The disk fills up.
+dd if=/dev/zero of="$data/filler" bs=4k 2>/dev/null
+check "the disk is full" test "$(df --output=avail -B1 "$data" | tail -1 | tr -d ' ')" -lt 4096
+
+notice='无法保存进度：磁盘空间不足。游戏可以继续，进度会在能保存时自动保存。'
+run "wait 0.1
+expect UI_TS.txt_info text \"$notice\"
+press UI_TS.btnClose 1
+press UI_Cover.btnStart
+wait 1.2
+press UI_Main.btnDaTie
+expect UI_Get shown
+press UI_Get.btnGet 2
+wait 0.1
+expect UI_TS hidden
+expect pref total_power 199
+"
+check "the game runs on and the script holds" test "$rc" -eq 0
+[ "$rc" -eq 0 ] || echo "$err"
+check "the cause is logged" grep -q "No space left on device" <<<"$err"
+check "the last good save is intact" cmp -s "$data/prefs.json" "$work/good.json"
+check "no temp file is left" test ! -e "$data/prefs.json.tmp"
+
+# Room again: the next start saves without a word.
+rm -f "$data/filler"
+run 'wait 0.1\nexpect UI_TS hidden\nexpect UI_Cover shown\n'
+check "with room again nothing is told" test "$rc" -eq 0
+
+[ "$fails" -eq 0 ]

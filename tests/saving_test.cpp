@@ -1,0 +1,235 @@
+// Saving progress from the player's side: one save per action, a kill in the middle of one, and a
+// disk that refuses to take the save.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "App.h"
+#include "Manager/CsvManager.h"
+#include "UI/UI_Break.h"
+#include "UI/UI_Cover.h"
+#include "UI/UI_Get.h"
+#include "UI/UI_Luzi.h"
+#include "UI/UI_Main.h"
+#include "UI/UI_TS.h"
+#include "support/SceneFixture.h"
+
+namespace {
+
+using quen_test::MainScreenFixture;
+using Quen::App;
+using Step = plat::PrefStore::SaveStep;
+
+// What the save hook throws to stand for the program being killed at that step.
+struct Killed {};
+
+std::string refusedNotice(const std::string& cause) {
+    return "无法保存进度：" + cause + "。游戏可以继续，进度会在能保存时自动保存。";
+}
+
+class Saving : public MainScreenFixture {
+protected:
+    // A new player at the main screen, on an empty data folder.
+    void freshGame() {
+        std::filesystem::remove_all(dataDir);
+        start();
+        enterMainScreen();
+    }
+    // The store as the next start would read it.
+    std::string onDisk() const { return plat::PrefStore(dataDir).dumpJson(); }
+    // Every save from now on is refused at its first step with `code`, as a full disk refuses it.
+    void refuseSaves(int code) {
+        prefs->setSaveHook([this, code](Step s) {
+            if (s != Step::TempWritten) return;
+            ++attempts;
+            throw plat::SaveError(code, "refused by the test");
+        });
+    }
+    std::string prompt() { return app().ui_ts->txt_info->text(); }
+
+    void atTopOfTier(int money) {
+        App::total_level(9);
+        App::total_exp(0);
+        App::total_money(money);
+        app().ui_main->dealMainValue();
+    }
+    static int promotionPrice() { return Quen::cellInt(Quen::tables().level_name_data, 2, 0); }
+    void wearOneOfEach() {
+        auto& worn = app().equipManager->equip_list;
+        worn.clear();
+        const int types = Quen::rows(Quen::tables().equip_value_data) - 1;
+        for (int t = 0; t < types; ++t) {
+            Quen::EquipData e;
+            e.equip_type = t;
+            e.equip_lv = 1;
+            worn.push_back(e);
+        }
+        app().SaveEquipData();
+        app().ui_main->dealMainItem();
+    }
+
+    // One thing a player does that writes several stored values, and how to get there.
+    struct Action {
+        const char* name;
+        std::function<void()> setUp;
+        std::function<void()> act;
+    };
+    std::vector<Action> actions() {
+        return {
+            {"promotion for cash",
+             [this] {
+                 atTopOfTier(promotionPrice() + 5);
+                 press("UI_Main.btnLvUp");
+             },
+             [this] { press("UI_Break.btnBreak"); }},
+            {"furnace upgrade for cash",
+             [this] {
+                 App::total_money(1000000);
+                 press("UI_Main.btnDown", 3);
+             },
+             [this] { press("UI_Luzi.btnUp"); }},
+            {"forge", [] {}, [this] { press("UI_Main.btnDaTie"); }},
+            {"wear the new piece", [this] { press("UI_Main.btnDaTie"); }, [this] { press("UI_Get.btnGet", 2); }},
+            {"swap for the worn piece",
+             [this] {
+                 wearOneOfEach();
+                 press("UI_Main.btnDaTie");
+             },
+             [this] { press("UI_Get.btnGet", 1); }},
+            {"break down into a level",
+             [this] {
+                 App::total_exp(app().levelUpExp() - 5);
+                 press("UI_Main.btnDaTie");
+             },
+             [this] { press("UI_Get.btnGet", 0); }},
+            {"collect a task",
+             [this] {
+                 App::task_complete(Quen::UI_Main::taskTarget());
+                 app().ui_main->dealTask();
+             },
+             [this] { press("UI_Main.btnTask"); }},
+        };
+    }
+
+    int attempts = 0;
+};
+
+int keysChanged(const std::string& before, const std::string& after) {
+    const auto a = nlohmann::json::parse(before), b = nlohmann::json::parse(after);
+    int n = 0;
+    for (const auto& [key, value] : b.items()) n += !a.contains(key) || a[key] != value;
+    return n;
+}
+
+TEST_F(Saving, EveryActionThatWritesSeveralValuesSavesOnce) {
+    for (const Action& a : actions()) {
+        SCOPED_TRACE(a.name);
+        freshGame();
+        a.setUp();
+        prefs->save();
+        const std::string before = prefs->dumpJson();
+        int saves = 0;
+        prefs->setSaveHook([&](Step s) { saves += s == Step::FolderSynced; });
+        a.act();
+        EXPECT_GE(keysChanged(before, prefs->dumpJson()), 2) << "the action writes several values";
+        EXPECT_EQ(saves, 1);
+        EXPECT_EQ(onDisk(), prefs->dumpJson());
+    }
+}
+
+TEST_F(Saving, AKillDuringAnActionLosesTheWholeActionOrNothing) {
+    const std::pair<Step, bool> kills[] = {{Step::TempSynced, false}, {Step::Renamed, true}};
+    for (const Action& a : actions()) {
+        // The whole action, uncut (a seeded start replays the same draws).
+        freshGame();
+        a.setUp();
+        prefs->save();
+        const std::string before = onDisk();
+        a.act();
+        const std::string whole = onDisk();
+
+        for (const auto& [step, survives] : kills) {
+            SCOPED_TRACE(std::string(a.name) + (survives ? ", killed after the rename" : ", killed before the rename"));
+            freshGame();
+            a.setUp();
+            prefs->save();
+            ASSERT_EQ(onDisk(), before);
+            prefs->setSaveHook([step = step](Step s) {
+                if (s == step) throw Killed{};
+            });
+            EXPECT_THROW(a.act(), Killed);
+            EXPECT_EQ(onDisk(), survives ? whole : before);
+        }
+    }
+}
+
+TEST_F(Saving, ARefusedSaveKeepsTheGameGoingTellsOnceAndTellsWhenSavingWorksAgain) {
+    const std::pair<int, const char*> causes[] = {
+        {ENOSPC, "磁盘空间不足"},       {EDQUOT, "磁盘空间不足"},       {EACCES, "没有写入存档的权限"},
+        {EROFS, "没有写入存档的权限"}, {EIO, "写入存档时出错"},
+    };
+    for (const auto& [code, cause] : causes) {
+        SCOPED_TRACE(cause);
+        freshGame();
+        const std::string before = onDisk();
+        attempts = 0;
+        refuseSaves(code);
+
+        press("UI_Main.btnDaTie");
+        frame();
+        EXPECT_TRUE(shown(app().ui_ts));
+        EXPECT_EQ(prompt(), refusedNotice(cause));
+        EXPECT_TRUE(shown(app().ui_get)) << "the forge goes on";
+        EXPECT_EQ(App::total_power(), 199) << "the state stays in memory";
+
+        press("UI_TS.btnClose", 1);
+        press("UI_Get.btnGet", 2);
+        frame();
+        EXPECT_FALSE(shown(app().ui_ts)) << "told once while saves keep failing";
+        EXPECT_EQ(attempts, 2) << "every change tries again";
+        EXPECT_EQ(onDisk(), before) << "the last good save is intact";
+        EXPECT_FALSE(std::filesystem::exists(dataDir / "prefs.json.tmp")) << "nothing half-written is left";
+
+        prefs->setSaveHook({});
+        press("UI_Main.btnDaTie");
+        frame();
+        EXPECT_TRUE(shown(app().ui_ts));
+        EXPECT_EQ(prompt(), "进度已重新保存。");
+        EXPECT_EQ(onDisk(), prefs->dumpJson()) << "everything kept in memory is on disk now";
+        EXPECT_EQ(plat::PrefStore(dataDir).getInt("total_power", 0), 198);
+        EXPECT_NE(plat::PrefStore(dataDir).getString("EquipManager", ""), R"({"equip_list":[]})");
+
+        press("UI_TS.btnClose", 1);
+        press("UI_Get.btnGet", 0);
+        frame();
+        EXPECT_FALSE(shown(app().ui_ts)) << "a good save after a good save tells nothing";
+    }
+}
+
+TEST_F(Saving, TheNoticeComesAfterTheActionsOwnPrompt) {
+    atTopOfTier(promotionPrice());
+    press("UI_Main.btnLvUp");
+    refuseSaves(ENOSPC);
+    press("UI_Break.btnBreak");
+    frame();
+    EXPECT_EQ(prompt(), "升职成功\n" + refusedNotice("磁盘空间不足"));
+    EXPECT_EQ(App::break_level(), 1);
+}
+
+TEST_F(Saving, ARefusedSaveAtStartUpIsToldOverTheCoverWithTheOtherStartUpNotices) {
+    App::setText("EquipManager", "garbage");
+    beforeFirstFrame = [this] { refuseSaves(ENOSPC); };
+    restart();
+    EXPECT_TRUE(shown(app().ui_cover));
+    EXPECT_TRUE(shown(app().ui_ts));
+    EXPECT_EQ(prompt(), "办公装备登记表无法读取，原表已另存备份，装备栏从空开始。\n" + refusedNotice("磁盘空间不足"));
+    EXPECT_EQ(plat::PrefStore(dataDir).getString("EquipManager", ""), "garbage") << "nothing changed on disk";
+}
+
+}  // namespace
