@@ -17,6 +17,8 @@
 #include "UI/UI_Luzi.h"
 #include "UI/UI_Value.h"
 #include "UI/Placeholders.h"
+#include "UI/UI_Battle.h"
+#include "UI/UI_Gk.h"
 #include "platform/Engine.h"
 
 namespace Quen {

@@ -9,6 +9,8 @@
 #include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"
 #include "UI/Placeholders.h"
+#include "UI/UI_Battle.h"
+#include "UI/UI_Gk.h"
 #include "UI/UI_Break.h"
 #include "UI/UI_Get.h"
 #include "UI/UI_Info.h"

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "UI/Placeholders.h"
+#include "UI/UI_Battle.h"
+#include "UI/UI_Gk.h"
 #include "UI/UI_Break.h"
 #include "UI/UI_Change.h"
 #include "UI/UI_Cover.h"

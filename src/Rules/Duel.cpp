@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "Rules/Power.h"
+
 namespace Quen::rules {
 
 float FighterStats::special(int index) const {
@@ -247,6 +249,52 @@ std::vector<std::pair<int, int>> drawEnemyInterns(int totalGk, int kinds, plat::
         if (level >= 1) out.emplace_back(level - 1, rng.range(0, kinds - 1));
     }
     return out;
+}
+
+Duel makeDuel(const Player& player, const Tables& tables, int battle_type, uint32_t seed,
+              std::vector<YaoData>* enemyInterns) {
+    plat::Random rng(seed);
+    Player p = player;
+    p.yao_shou_enemy_list.clear();
+    if (battle_type == kStageBattle) {
+        const int gk = totalGkIndex(p.big_gk_index, p.small_gk_index);
+        for (auto [level, kind] : drawEnemyInterns(gk, rows(tables.yao_shou_data), rng)) {
+            YaoData y;
+            y.yao_shou_level = level;
+            y.yao_shou_index = kind;
+            p.yao_shou_enemy_list.push_back(y);
+        }
+    }
+    if (enemyInterns) *enemyInterns = p.yao_shou_enemy_list;
+
+    FighterStats ours, theirs;
+    for (int i = 0; i < kValueCount; ++i) {
+        ours.value[size_t(i)] = totalValue(p, tables, i);
+        theirs.value[size_t(i)] = enemyValue(p, tables, i, battle_type);
+    }
+    for (int k = 0; k < 4; ++k) {
+        ours.bonus[size_t(k)] = specialValue(p, tables, 20 + k);
+        theirs.bonus[size_t(k)] = specialEnemyValue(p, tables, 20 + k);
+    }
+    // Hit points are the life value cut to a whole number; a soul always has 10000.
+    ours.hp = std::max(0, truncSat(ours.value[1]));
+    theirs.soul = battle_type == kSoulBattle;
+    theirs.hp = theirs.soul ? 10000 : std::max(0, truncSat(theirs.value[1]));
+    return Duel(ours, theirs, std::move(rng));
+}
+
+float playOut(Duel& duel, float step) {
+    double seconds = 0;
+    // A duel ends within its round limit; the bound only guards against a fault in the rules.
+    for (long n = 0; !duel.finished() && n < 10'000'000; ++n) {
+        duel.tick(step);
+        seconds += step;
+        if (duel.shotInFlight()) {
+            duel.land();
+            seconds += Duel::kShotFlight;
+        }
+    }
+    return float(seconds);
 }
 
 }  // namespace Quen::rules

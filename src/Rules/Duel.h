@@ -15,12 +15,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "Rules/Player.h"
+#include "Rules/Tables.h"
 #include "platform/Random.h"
 
 namespace Quen::rules {
-
-// Battle types: where the opponent's values come from and what the result pays.
-enum BattleType : int { kStageBattle = 0, kSoulBattle = 1, kWuHunBattle = 2 };
 
 // The values a fighter brings into a duel.
 struct FighterStats {
@@ -141,6 +140,17 @@ float saneValue(float v);
 int truncSat(double v);
 // a + b saturated at the int limits.
 int addSat(int a, int b);
+
+// A duel as a battle of `battle_type` starts it for `player` (kStageBattle, kSoulBattle, kWuhunBattle):
+// the duel's random stream from `seed`, the enemy interns of a stage battle drawn first from it, then
+// both fighters' values from the power formulas. `enemyInterns` receives the interns drawn (the
+// opponent's values include them); the screen shows them.
+Duel makeDuel(const Player& player, const Tables& tables, int battle_type, uint32_t seed,
+              std::vector<YaoData>* enemyInterns = nullptr);
+
+// Plays a started duel to its end with no frames: fixed ticks of `step`, each shot landing as soon as
+// it is fired. Returns the battle seconds it took, shots' flights included.
+float playOut(Duel& duel, float step = 0.02f);
 
 // The kinds drawn for the enemy interns of a stage battle at overall stage `totalGk`: one intern for
 // each of 20, 30 and 60 that the stage has reached, at level (stage / d) - 1, of a kind drawn from

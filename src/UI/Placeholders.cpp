@@ -1,8 +1,6 @@
 #include "UI/Placeholders.h"
 
 namespace Quen {
-QUEN_REGISTER(UI_Gk);
-QUEN_REGISTER(UI_Battle);
 QUEN_REGISTER(UI_Qiyu);
 QUEN_REGISTER(UI_AllQiyu);
 QUEN_REGISTER(UI_School);

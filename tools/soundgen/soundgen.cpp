@@ -496,6 +496,16 @@ Buffer makeHit() {
     return bus.data();
 }
 
+// A folder flung across the room: a short rising whoosh.
+Buffer makeShot() {
+    Bus bus(frames(0.3), false);
+    bus.add(0, noise(23, 0.26, Biquad::Kind::Bandpass, 700, 3400, 1.3, [](double u) {
+        const double w = std::sin(kPi * u);
+        return w * w;
+    }), 0.7);
+    return bus.data();
+}
+
 Buffer makeCrit() {
     Bus bus(frames(0.65), false);
     bus.add(0, kick(200.0, 45.0, 0.4), 1.0);
@@ -706,7 +716,7 @@ int main(int argc, char** argv) {
     const Clip clips[] = {
         {"click", makeClick, false},     {"equip", makeEquip, false},   {"forge", makeForge, false},
         {"levelup", makeLevelUp, false}, {"reward", makeReward, false}, {"hit", makeHit, false},
-        {"crit", makeCrit, false},       {"win", makeWin, false},       {"lose", makeLose, false},
+        {"crit", makeCrit, false},       {"shot", makeShot, false},       {"win", makeWin, false},       {"lose", makeLose, false},
         {"menu_loop", makeMenuLoop, true}, {"battle_loop", makeBattleLoop, true}};
 
     bool ok = true;
