@@ -107,6 +107,13 @@ TEST_F(TemplateFaults, NameTheFileTheNodeAndWhatIsWrong) {
         {R"({"children":[{"name":"g","colour":1}]})", "unknown key 'colour'"},
         {R"({"include":"screens/nothing"})", "missing template 'screens/nothing'"},
         {R"({ broken )", "screens/t.json: not valid JSON"},
+        // Numbers no float or int holds come out as the loader's own error, naming the file.
+        {R"({"children":[{"name":"h","pos":[1E999, 0]}]})", "screens/t.json: not valid JSON"},
+        {R"({"children":[{"name":"i","pos":[-9666E962, 0]}]})", "screens/t.json: not valid JSON"},
+        {R"({"children":[{"name":"j","pos":[1e300, 0]}]})", "'pos' must be a number within the float range"},
+        {R"({"children":[{"name":"k","tag":1e300}]})", "'tag' must be a whole number within the int range"},
+        {R"({"children":[{"name":"l","label":{"size":99999999999}}]})", "field 'size' must be a whole number within the int range"},
+        {R"({"children":[{"name":"m","picture":{"src":"ui/box","fill":1e200}}]})", "field 'fill' must be a number within the float range"},
     };
     for (const auto& c : cases) {
         std::string err = loadError(c.json);

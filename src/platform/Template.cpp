@@ -1,5 +1,8 @@
 #include "platform/Template.h"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -40,9 +43,35 @@ struct LoadContext {
     throw TemplateError(file + ": node '" + (n ? n->path() : std::string("?")) + "': " + msg);
 }
 
+// A JSON number that a float holds; false for anything else (a number beyond the float range would
+// otherwise be converted with undefined results).
+bool floatOf(const json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(FLT_MAX)) return false;
+    out = float(d);
+    return true;
+}
+
+// A JSON whole number that an int holds.
+bool intOf(const json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<uint64_t>();
+        if (u > uint64_t(INT_MAX)) return false;
+        out = int(u);
+        return true;
+    }
+    if (!j.is_number_integer()) return false;
+    const auto v = j.get<int64_t>();
+    if (v < INT_MIN || v > INT_MAX) return false;
+    out = int(v);
+    return true;
+}
+
 float num(const json& j, const std::string& file, const Node* n, const char* key) {
-    if (!j.is_number()) fail(file, n, std::string("'") + key + "' must be a number");
-    return j.get<float>();
+    float v = 0;
+    if (!floatOf(j, v)) fail(file, n, std::string("'") + key + "' must be a number within the float range");
+    return v;
 }
 
 void readVec(const json& j, const std::string& file, const Node* n, const char* key, float* out, size_t minN,
@@ -63,14 +92,12 @@ public:
 
     void field(const char* name, int& v) override {
         if (auto* j = take(name)) {
-            if (!j->is_number_integer()) bad(name, "a whole number");
-            v = j->get<int>();
+            if (!intOf(*j, v)) bad(name, "a whole number within the int range");
         }
     }
     void field(const char* name, float& v) override {
         if (auto* j = take(name)) {
-            if (!j->is_number()) bad(name, "a number");
-            v = j->get<float>();
+            if (!floatOf(*j, v)) bad(name, "a number within the float range");
         }
     }
     void field(const char* name, bool& v) override {
@@ -100,8 +127,9 @@ public:
             if (!j->is_array()) bad(name, "an array of whole numbers");
             v.clear();
             for (auto& e : *j) {
-                if (!e.is_number_integer()) bad(name, "an array of whole numbers");
-                v.push_back(e.get<int>());
+                int x = 0;
+                if (!intOf(e, x)) bad(name, "an array of whole numbers within the int range");
+                v.push_back(x);
             }
         }
     }
@@ -321,14 +349,17 @@ void applyNodeKeys(LoadContext& ctx, Node* n, const json& j, const std::string& 
         n->pivot = {v[0], v[1]};
     }
     if (j.contains("scale")) {
-        if (j["scale"].is_number()) n->scale = {j["scale"].get<float>(), j["scale"].get<float>()};
+        if (j["scale"].is_number()) {
+            const float k = num(j["scale"], file, n, "scale");
+            n->scale = {k, k};
+        }
         else {
             readVec(j["scale"], file, n, "scale", v, 2, 2);
             n->scale = {v[0], v[1]};
         }
     }
     if (j.contains("rot")) n->rotation = num(j["rot"], file, n, "rot");
-    if (j.contains("tag")) n->tag = int(num(j["tag"], file, n, "tag"));
+    if (j.contains("tag") && !intOf(j["tag"], n->tag)) fail(file, n, "'tag' must be a whole number within the int range");
     if (j.contains("shown")) {
         if (!j["shown"].is_boolean()) fail(file, n, "'shown' must be true or false");
         n->setShown(j["shown"].get<bool>());
@@ -404,7 +435,8 @@ json parseFile(LoadContext& ctx, const std::string& path) {
     }
     try {
         return json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // A syntax error, or a number the reader cannot hold (1E999): either way the file is at fault.
         throw TemplateError(rel + ": not valid JSON: " + e.what());
     }
 }
