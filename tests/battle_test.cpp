@@ -280,6 +280,28 @@ TEST_P(ScreenAndRules, EndTheSameDuelTheSameWay) {
     if (a.battleType == 0) EXPECT_EQ(drawn.size(), 3u);
 }
 
+TEST_F(Battle, ABattleSkippedToItsEndLeavesTheGameAsTheBattleOnScreenWould) {
+    setPlayer(420, 4000, 60, 10, 25);
+    struct Run { int ourHp, theirHp, rounds; uint32_t nextDraw; };
+    auto run = [&](bool skip) {
+        App::big_gk_index(3);
+        App::small_gk_index(0);
+        random.reseed(99);
+        battle().show(0);
+        if (skip) EXPECT_GT(battle().skipToEnd(), 3.0f);
+        else EXPECT_TRUE(fightToTheEnd());
+        EXPECT_TRUE(resultShown());
+        Run r{battle().sp_role->sp_hp, battle().sp_enemy->sp_hp, battle().round_count, random.next()};
+        press("UI_Battle.btnResult", shown(battle().ui_win) ? 0 : 1);
+        return r;
+    };
+    const Run onScreen = run(false), skipped = run(true);
+    EXPECT_EQ(onScreen.ourHp, skipped.ourHp);
+    EXPECT_EQ(onScreen.theirHp, skipped.theirHp);
+    EXPECT_EQ(onScreen.rounds, skipped.rounds);
+    EXPECT_EQ(onScreen.nextDraw, skipped.nextDraw) << "how a battle looks never moves the game's random source";
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, ScreenAndRules,
                          ::testing::Values(Agreement{0, 1}, Agreement{0, 2}, Agreement{0, 3}, Agreement{1, 4},
                                            Agreement{1, 5}, Agreement{2, 6}, Agreement{2, 7}, Agreement{2, 8}));

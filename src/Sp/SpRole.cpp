@@ -128,8 +128,8 @@ void SpRole::addBullet() {
     if (!battle || !battle->bullet_layer || !sp_bullet) return;
     std::unique_ptr<plat::Node> shot = sp_bullet->clone();
     shot->pos = shoot_pos ? shoot_pos->pos : node()->pos;
-    // Where the shot turns is only for the eye: the game's random source, never the duel's.
-    shot->rotation = float(gameRandom().range(0, 180));
+    // Where the shot turns is only for the eye: never the duel's stream, nor the game's.
+    shot->rotation = float(battle->fxRandom().range(0, 180));
     shot->show();
     plat::Node* placed = battle->bullet_layer->addChild(std::move(shot));
     const plat::Vec3 to = to_pos ? to_pos->pos : node()->pos;

@@ -128,8 +128,9 @@ void UI_Battle::show(int t_type) {
     // The duel decides the battle: its own random stream starts here from the game's, and the enemy
     // interns of a stage battle are its first draws.
     std::vector<rules::YaoData> drawn;
-    duel_ = std::make_shared<rules::Duel>(
-        rules::makeDuel(app->playerSnapshot(), tables(), t_type, gameRandom().next(), &drawn));
+    const uint32_t seed = gameRandom().next();
+    fxRandom_.reseed(seed ^ 0x9e3779b9u);
+    duel_ = std::make_shared<rules::Duel>(rules::makeDuel(app->playerSnapshot(), tables(), t_type, seed, &drawn));
     app->yao_shou_enemy_list.clear();
     for (const rules::YaoData& r : drawn) {
         YaoData y;
@@ -196,8 +197,29 @@ void UI_Battle::roundBegun(int round) {
 }
 
 void UI_Battle::shotFired(int shooter, bool) {
+    if (skipping_) return;  // lands at once, see skipToEnd
     playSfx(sfx_shot);
     sp_role_list[size_t(shooter)]->addBullet();
+}
+
+float UI_Battle::skipToEnd() {
+    if (!duel_) return 0;
+    skipping_ = true;
+    double seconds = 0;
+    // A duel ends within its round limit; the bound only guards against a fault in the rules.
+    for (long n = 0; !duel_->finished() && n < 10'000'000; ++n) {
+        duel_->tick(plat::Engine::kFixedStep);
+        seconds += plat::Engine::kFixedStep;
+        if (duel_->shotInFlight()) {
+            const bool our = duel_->shooterInFlight() == 0;
+            bool is_miss = false;
+            checkAttack(our, is_miss);
+            seconds += rules::Duel::kShotFlight;
+        }
+        syncClock();
+    }
+    skipping_ = false;
+    return float(seconds);
 }
 
 void UI_Battle::turnLost(int fighter) { sp_role_list[size_t(fighter)]->loseTurn(); }
@@ -211,6 +233,10 @@ void UI_Battle::checkAttack(bool is_our, bool& is_miss) {
     const rules::ShotResult r = duel_->land();
     syncClock();
     is_miss = r.dodge;
+    // The soul's damage is stored as it is dealt, so a battle cut short keeps what it did.
+    if (const int dealt = duel_->total_hun_damage - before; dealt > 0)
+        App::hun_damage(rules::addSat(App::hun_damage(), dealt));
+    if (skipping_) return;  // nothing to show
     SpRole* a = sp_role_list[size_t(r.shooter)];
     SpRole* t = sp_role_list[size_t(r.target)];
     const plat::Vec3 tp = t->node()->pos, ap = a->node()->pos;
@@ -229,9 +255,6 @@ void UI_Battle::checkAttack(bool is_our, bool& is_miss) {
     if (r.counter) addBuffNum(over(tp, side), 4);
     if (r.combo) addBuffNum(over(ap, 0), 2);
 
-    // The soul's damage is stored as it is dealt, so a battle cut short keeps what it did.
-    if (const int dealt = duel_->total_hun_damage - before; dealt > 0)
-        App::hun_damage(rules::addSat(App::hun_damage(), dealt));
 }
 
 void UI_Battle::makeResult(int index) {
@@ -322,7 +345,7 @@ void UI_Battle::addHitEfx(plat::Vec3 pos) {
     if (!hit_efx || !efx_layer) return;
     auto n = hit_efx->clone();
     n->pos = pos;
-    n->rotation = float(gameRandom().range(0, 180));
+    n->rotation = float(fxRandom_.range(0, 180));
     n->show();
     plat::Node* placed = efx_layer->addChild(std::move(n));
     if (auto* e = placed->get<Efx>()) e->init();

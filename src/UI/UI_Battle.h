@@ -92,6 +92,16 @@ public:
     // The duel being played (null before the first battle); tests and the info panel read it.
     const rules::Duel* duel() const { return duel_.get(); }
 
+    // Where shots and hit effects turn: a stream of its own, seeded with the duel, so that how a battle
+    // looks never moves the game's random source (a battle played without frames then leaves the game
+    // in exactly the state the same battle on screen would).
+    plat::Random& fxRandom() { return fxRandom_; }
+
+    // Plays the running duel to its result at once, without frames or flying shots: every shot lands as
+    // soon as it is fired. For the balance simulator; returns the battle seconds it took (shots'
+    // flights included), to be divided by the speed.
+    float skipToEnd();
+
     // rules::DuelView
     void roundBegun(int round) override;
     void shotFired(int shooter, bool counterShot) override;
@@ -104,6 +114,8 @@ private:
     void playSfx(plat::SoundChannel* s);
     // Shared so that a copy of the component (never made by the game) cannot own it twice.
     std::shared_ptr<rules::Duel> duel_;
+    plat::Random fxRandom_{1};
+    bool skipping_ = false;
 };
 
 }  // namespace Quen
