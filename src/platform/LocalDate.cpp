@@ -23,6 +23,13 @@ std::optional<LocalDate> parseDate(const std::string& text) {
     return LocalDate{y, m, d};
 }
 
+LocalDate addDays(LocalDate d, int days) {
+    using namespace std::chrono;
+    const year_month_day ymd{sys_days{year_month_day{year{d.year}, month{unsigned(d.month)}, day{unsigned(d.day)}}} +
+                             std::chrono::days{days}};
+    return LocalDate{int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day()))};
+}
+
 LocalDate todayLocal() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};

@@ -13,6 +13,8 @@ struct LocalDate {
 
 // Parses "YYYY-MM-DD" strictly (a real calendar date); nullopt otherwise.
 std::optional<LocalDate> parseDate(const std::string& text);
+// The date `days` days after `d` (before it for a negative count).
+LocalDate addDays(LocalDate d, int days);
 // The machine's local date.
 LocalDate todayLocal();
 

@@ -1,0 +1,62 @@
+#pragma once
+// A simulated player with a policy, playing the real game through SimGame: it wears better pieces and
+// breaks down the rest, promotes, raises the furnace, fights the next stage when its odds are good,
+// collects tasks, and (with the `ads` policy) accepts every video offer that helps. What it knows of
+// the game it reads as a player does (labels, stored values) or asks of the game's own rules.
+#include <optional>
+#include <utility>
+#include <string>
+
+#include "SimGame.h"
+
+namespace quen_sim {
+
+enum class Policy { NoAds, Ads };
+
+struct Counters {
+    int forges = 0;
+    int battles_won = 0;
+    int battles_lost = 0;
+    int promotions = 0;
+    int furnace_ups = 0;
+    int tasks = 0;
+};
+
+class Player {
+public:
+    Player(SimGame& game, Policy policy) : game_(game), policy_(policy) {}
+
+    // One action that moves the game on; false when there is nothing left the policy can do now.
+    bool act();
+    // Why the last act() found nothing to do (for the dead-end report).
+    const std::string& stuck() const { return stuck_; }
+    const Counters& counters() const { return counters_; }
+
+    // The player's chance of winning the next stage battle, estimated with the game's duel rules.
+    static double stageOdds(int samples = 24);
+
+private:
+    bool closeDialogs();
+    // Closes the prompt and reward boxes an action left up.
+    void dismissPrompts();
+    bool collectTask();
+    bool promote();
+    bool raiseFurnace();
+    bool fightStage();
+    bool forge();
+    bool buyStamina();
+    // Answers an open video offer: watches it (ads) or closes it (noads). True when one was open.
+    bool answerVideoOffer(bool helps);
+    bool ads() const { return policy_ == Policy::Ads; }
+
+    SimGame& game_;
+    Policy policy_;
+    Counters counters_;
+    std::string stuck_;
+    // Prices read off the screens: (furnace level or tier, price), so an unaffordable one is not
+    // looked at again until the cash allows it.
+    std::pair<int, int> furnacePrice_{-1, 0};
+    std::pair<int, int> breakPrice_{-1, 0};
+};
+
+}  // namespace quen_sim

@@ -1,0 +1,111 @@
+#include "Run.h"
+
+#include <unistd.h>
+
+#include "App.h"
+#include "SimGame.h"
+#include "platform/LocalDate.h"
+
+namespace fs = std::filesystem;
+using Quen::App;
+
+namespace quen_sim {
+
+namespace {
+
+// The measures that count as progress; a day that changes none of them moved nothing.
+std::string progressKey() {
+    const App* app = App::Instance();
+    return std::to_string(app->getTotalLv()) + "/" + std::to_string(App::break_level()) + "/" +
+           std::to_string(app->getTotalGkIndex()) + "/" + std::to_string(App::hun_level()) + "/" +
+           std::to_string(App::luzi_level()) + "/" + std::to_string(App::total_yulu()) + "/" +
+           std::to_string(App::total_haoshi()) + "/" + std::to_string(App::wuhun_star_lv()) + "/" +
+           (app->yaoManager ? std::to_string(app->yaoManager->yao_shou_list.size()) : "0");
+}
+
+int countOpenPartners() {
+    const App* app = App::Instance();
+    int n = 0;
+    if (app->partnerManager)
+        for (const auto& p : app->partnerManager->partner_list) n += p.partner_open == 1;
+    return n;
+}
+
+}  // namespace
+
+RunResult runSimulation(const RunConfig& opt) {
+    // The store saves durably at every change; in memory-backed /dev/shm that costs no disk waits.
+    const fs::path tmp = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    static int runs = 0;
+    const fs::path data = tmp / ("quen_sim_" + std::to_string(::getpid()) + "_" + std::to_string(runs++));
+    fs::remove_all(data);
+    const plat::LocalDate first = *plat::parseDate(opt.date);
+    RunResult result;
+    auto& summary = result.summary;
+    auto& timeline = result.timeline;
+    std::string deadEnd;
+    int idleDays = 0;
+    {
+        SimGame game(opt.assets, data, opt.seed, first);
+        Player player(game, opt.policy);
+        long actions = 0;
+        double nextSample = 0;
+        std::string lastStuck;
+        for (int day = 0; day < opt.days && (opt.maxActions < 0 || actions < opt.maxActions); ++day) {
+            if (day > 0) game.startDay(plat::addDays(first, day));
+            const double dayStart = game.seconds();
+            const std::string before = progressKey();
+            while (game.seconds() - dayStart < opt.hours * 3600 && (opt.maxActions < 0 || actions < opt.maxActions)) {
+                if (game.seconds() / 60 >= nextSample) {
+                    timeline.push_back(sampleNow(game.seconds() / 60, day + 1, game.videos()));
+                    nextSample += 1;
+                }
+                if (!player.act()) {
+                    lastStuck = player.stuck();
+                    break;  // nothing more today: wait for the next day
+                }
+                ++actions;
+            }
+            timeline.push_back(sampleNow(game.seconds() / 60, day + 1, game.videos()));
+            if (progressKey() == before) {
+                if (++idleDays >= 2 && deadEnd.empty())
+                    deadEnd = "from day " + std::to_string(day) + " (minute " + std::to_string(int(dayStart / 60)) +
+                              "): " + lastStuck;
+            } else {
+                idleDays = 0;
+            }
+        }
+
+        const App* app = App::Instance();
+        const auto& c = player.counters();
+        summary["policy"] = opt.policy == Policy::Ads ? "ads" : "noads";
+        summary["seed"] = opt.seed;
+        summary["days"] = opt.days;
+        summary["minutes"] = int(game.seconds() / 60);
+        summary["overall_level"] = app->getTotalLv() + 1;
+        summary["break_level"] = App::break_level();
+        summary["big_gk_index"] = App::big_gk_index();
+        summary["small_gk_index"] = App::small_gk_index();
+        summary["hun_level"] = App::hun_level();
+        summary["luzi_level"] = App::luzi_level();
+        summary["interns"] = app->yaoManager ? int(app->yaoManager->yao_shou_list.size()) : 0;
+        summary["partners_open"] = countOpenPartners();
+        summary["forges"] = c.forges;
+        summary["battles_won"] = c.battles_won;
+        summary["battles_lost"] = c.battles_lost;
+        summary["promotions"] = c.promotions;
+        summary["tasks"] = c.tasks;
+        summary["videos"] = game.videos();
+        summary["total_money"] = App::total_money();
+        summary["total_power"] = App::total_power();
+        summary["total_haoshi"] = App::total_haoshi();
+        summary["dead_end"] = deadEnd.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(deadEnd);
+        summary["store"] = nlohmann::ordered_json::parse(game.prefs().dumpJson());
+
+        result.actions = game.log();
+    }
+    fs::remove_all(data);
+    return result;
+}
+
+}  // namespace quen_sim
