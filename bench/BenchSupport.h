@@ -1,109 +1,28 @@
 #pragma once
-// What the frame benchmarks of the SDL backend share: a game set up as the program sets it up (a
-// temporary store, a seeded random source, recording audio, scripted ads), the CPU clock, and the
-// measurement of drawn frames beside a bare SDL loop that replays the very same drawing calls (the
-// renderer's own log of the frame: textures, rects, blend, colour, alpha, effect triangles) onto the
-// same renderer and surface. Each frame is measured right before its bare replay, so both see the
-// same caches; only the ratios of the medians mean anything.
-#include <time.h>
-#include <unistd.h>
-
+// What the frame benchmarks of the SDL backend share: the headless game and the CPU clock
+// (BenchGame.h), and the measurement of drawn frames beside a bare SDL loop that replays the very
+// same drawing calls (the renderer's own log of the frame: textures, rects, blend, colour, alpha,
+// effect triangles) onto the same renderer and surface. Each frame is measured right before its bare
+// replay, so both see the same caches; only the ratios of the medians mean anything.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "BenchGame.h"
 #include "platform/Anim.h"
 #include "platform/Engine.h"
-#include "platform/Host.h"
-#include "platform/PrefStore.h"
-#include "platform/Random.h"
-#include "platform/Resources.h"
-#include "platform/Template.h"
 #include "platform/Widgets.h"
-#include "platform/headless/RecordingAudio.h"
-#include "platform/headless/ScriptedHost.h"
 #include "platform/sdl/DrawLog.h"
 #include "platform/sdl/Offscreen.h"
 #include "platform/sdl/RenderStats.h"
 
 namespace bench {
 
-constexpr float kFrame = 1.0f / 60;
 constexpr double kFrameGoal = 1.3;
-
-inline double cpuUs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
-}
-
-inline double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// The game with its scene loaded, on services of its own; torn down, store folder and all, when it
-// goes.
-class Game {
-public:
-    explicit Game(const std::string& name)
-        : dir_(std::filesystem::temp_directory_path() / ("quen_bench_" + name + "_" + std::to_string(::getpid()))),
-          res_(QUEN_ASSETS_DIR) {
-        std::filesystem::remove_all(dir_);
-        prefs_ = std::make_unique<plat::PrefStore>(dir_);
-        auto& sv = plat::engine().services;
-        sv.prefs = prefs_.get();
-        sv.random = &random_;
-        sv.resources = &res_;
-        sv.audio = &audio_;
-        sv.host = &host_;
-        sv.today = plat::LocalDate{2026, 12, 23};
-        sv.quit = [] {};
-        sv.log = [](const std::string&) {};
-        plat::loadScene(res_, "screens/scene");
-        plat::engine().frame(kFrame);
-    }
-    ~Game() {
-        plat::engine().resetScene();
-        plat::engine().services = plat::Services{};
-        res_.clearPrefabs();
-        prefs_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    Game(const Game&) = delete;
-    Game& operator=(const Game&) = delete;
-
-private:
-    std::filesystem::path dir_;
-    plat::Resources res_;
-    std::unique_ptr<plat::PrefStore> prefs_;
-    plat::Random random_{7};
-    plat::RecordingAudio audio_;
-    plat::ScriptedHost host_{plat::AdsMode::Manual};
-};
-
-// Presses the one button bound to `handler` (and `arg`, when not negative) that a player could tap
-// now; false, with a message, when there is none.
-inline bool press(const std::string& handler, int arg = -1) {
-    auto& e = plat::engine();
-    for (plat::Node* n : e.drawOrder())
-        if (auto* b = n->get<plat::Button>();
-            b && b->handlerName == handler && (arg < 0 || b->arg == arg) && b->pressable && !e.isBlocked(b)) {
-            b->press();
-            return true;
-        }
-    std::fprintf(stderr, "no button for %s\n", handler.c_str());
-    return false;
-}
 
 // Everything of the shown labels that their textures are made from: which labels, their version
 // (bumped by every change of look), text, pixel size and wrap width.
