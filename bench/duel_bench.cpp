@@ -128,7 +128,7 @@ void RulesDuelOnValues(benchmark::State& state) {
     uint32_t seed = 0;
     for (auto _ : state) {
         const auto& [ours, theirs] = gValues[seed % gValues.size()];
-        rules::Duel d(ours, theirs, plat::Random(++seed));
+        rules::Duel d(ours, theirs, plat::StreamRandom(++seed));
         d.start(nullptr);
         benchmark::DoNotOptimize(rules::playOut(d));
     }
@@ -150,7 +150,7 @@ void RulesMakeDuel(benchmark::State& state) {
 void RandomStreamStart(benchmark::State& state) {
     uint32_t seed = 0;
     for (auto _ : state) {
-        plat::Random r(++seed);
+        plat::StreamRandom r(++seed);
         benchmark::DoNotOptimize(r.next());
     }
     state.counters["duels/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

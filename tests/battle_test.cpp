@@ -220,9 +220,11 @@ TEST_F(Battle, ANewBattleClearsWhatTheLastOneLeftInFlight) {
     ASSERT_GT(battle().bullet_layer->children().size(), 0u);
     battle().show(0);
     EXPECT_EQ(battle().bullet_layer->children().size(), 0u);
-    wait(10);
-    // Whatever flew then landed in the new battle only.
-    EXPECT_FALSE(resultShown() && shown(battle().ui_win) && battle().round_count < 2);
+    // Before the new battle's first shot nothing may land: a shot left over would have hit someone.
+    wait(0.5f);
+    EXPECT_EQ(battle().sp_role->sp_hp, battle().sp_role->sp_max_hp);
+    EXPECT_EQ(battle().sp_enemy->sp_hp, battle().sp_enemy->sp_max_hp);
+    EXPECT_EQ(battle().duel()->shots, 0);
 }
 
 TEST_F(Battle, KillingTheGameMidBattleLosesNothingStored) {

@@ -57,7 +57,7 @@ std::vector<ShotResult> play(Duel& d, Recorder& rec, int maxTicks = 100000) {
 TEST(Duel, TheFasterFighterOpensEveryRoundAndATieGoesToThePlayer) {
     struct Case { float ourAgi, theirAgi; int firstShooter; };
     for (Case c : {Case{5, 5, 0}, Case{6, 5, 0}, Case{4, 5, 1}}) {
-        Duel d(fighter(1, 1000, c.ourAgi), fighter(1, 1000, c.theirAgi), plat::Random(1));
+        Duel d(fighter(1, 1000, c.ourAgi), fighter(1, 1000, c.theirAgi), plat::StreamRandom(1));
         Recorder rec;
         play(d, rec);
         ASSERT_GE(rec.shooters.size(), 4u);
@@ -66,7 +66,7 @@ TEST(Duel, TheFasterFighterOpensEveryRoundAndATieGoesToThePlayer) {
 }
 
 TEST(Duel, BothStandingAfterTheLastRoundIsALoss) {
-    Duel d(fighter(1, 1000), fighter(1, 1000), plat::Random(3));
+    Duel d(fighter(1, 1000), fighter(1, 1000), plat::StreamRandom(3));
     Recorder rec;
     auto shots = play(d, rec);
     EXPECT_TRUE(d.finished());
@@ -79,7 +79,7 @@ TEST(Duel, BothStandingAfterTheLastRoundIsALoss) {
 }
 
 TEST(Duel, AKnockoutIsDeclaredAtTheNextCheckAndTheBeatenSideFiresNoMore) {
-    Duel d(fighter(100, 50), fighter(1, 10), plat::Random(5));
+    Duel d(fighter(100, 50), fighter(1, 10), plat::StreamRandom(5));
     Recorder rec;
     auto shots = play(d, rec);
     EXPECT_TRUE(d.won());
@@ -101,7 +101,7 @@ TEST(Duel, BaseDamageAndCritFollowTheDamageFormula) {
         t.value[DEF] = c.def;
         if (c.crit) a.value[CRIT] = 100;
         a.bonus[2] = c.critBonus;
-        Duel d(a, t, plat::Random(9));
+        Duel d(a, t, plat::StreamRandom(9));
         Recorder rec;
         d.start(&rec);
         while (!d.shotInFlight()) d.tick(0.02f);
@@ -116,7 +116,7 @@ TEST(Duel, LifestealHealsATenthAndAtLeastOneUpToTheMaximum) {
     for (Case c : {Case{9, 50, 1, 51}, Case{25, 50, 2, 52}, Case{10, 50, 1, 51}, Case{25, 100, 2, 100}}) {
         FighterStats a = fighter(c.atk, 100, 1);
         a.value[STEAL] = 100;
-        Duel d(a, fighter(0, 100000), plat::Random(2));
+        Duel d(a, fighter(0, 100000), plat::StreamRandom(2));
         d.fighters[0].sp_hp = c.hpBefore;
         Recorder rec;
         d.start(&rec);
@@ -131,7 +131,7 @@ TEST(Duel, AStunnedFighterLosesItsNextTurnAndTheClockMovesOnAtOnce) {
     FighterStats a = fighter(10, 1000, 1);
     a.value[STUN] = 100;
     a.bonus[0] = 50;  // +50 % on a stunned target, this very shot included
-    Duel d(a, fighter(10, 1000), plat::Random(4));
+    Duel d(a, fighter(10, 1000), plat::StreamRandom(4));
     Recorder rec;
     d.start(&rec);
     while (!d.shotInFlight()) d.tick(0.02f);
@@ -151,7 +151,7 @@ TEST(Duel, ADodgedShotDealsNothingButMayStillCombo) {
     FighterStats a = fighter(10, 1000, 1), t = fighter(0, 1000);
     a.value[COMBO] = 1000;
     t.value[DODGE] = 100;
-    Duel d(a, t, plat::Random(6));
+    Duel d(a, t, plat::StreamRandom(6));
     Recorder rec;
     d.start(&rec);
     while (!d.shotInFlight()) d.tick(0.02f);
@@ -170,7 +170,7 @@ TEST(Duel, ACounterShotAlwaysHitsNeverCritsAndReturnsTheClockToItsHalf) {
     t.value[CRIT] = t.value[STUN] = t.value[STEAL] = 100;  // ignored on a counter-shot
     t.bonus[3] = 50;                                       // counter bonus
     a.value[DODGE] = 100;                                  // a counter-shot cannot be dodged
-    Duel d(a, t, plat::Random(8));
+    Duel d(a, t, plat::StreamRandom(8));
     Recorder rec;
     d.start(&rec);
     while (!d.shotInFlight()) d.tick(0.02f);
@@ -191,7 +191,7 @@ TEST(Duel, ACounterShotAlwaysHitsNeverCritsAndReturnsTheClockToItsHalf) {
 TEST(Duel, ComboChanceHalvesWithEveryComboOfTheRound) {
     FighterStats a = fighter(1, 1000, 1);
     a.value[COMBO] = 400;  // 400, 200, 100 always; then 50 %, ...
-    Duel d(a, fighter(0, 100000), plat::Random(11));
+    Duel d(a, fighter(0, 100000), plat::StreamRandom(11));
     Recorder rec;
     d.start(&rec);
     int combos = 0;
@@ -206,7 +206,7 @@ TEST(Duel, ComboChanceHalvesWithEveryComboOfTheRound) {
 TEST(Duel, ASoulLosesOneHitPointPerHitAndCountsTheDamage) {
     FighterStats soul = fighter(1, 10000);
     soul.soul = true;
-    Duel d(fighter(5000, 1000, 1), soul, plat::Random(12));
+    Duel d(fighter(5000, 1000, 1), soul, plat::StreamRandom(12));
     Recorder rec;
     play(d, rec);
     EXPECT_FALSE(d.won()) << "a soul cannot be beaten within the round limit";
@@ -225,7 +225,7 @@ TEST(Duel, AbsurdValuesStillEndWithinTheRoundLimit) {
     FighterStats soul = huge;
     soul.soul = true;
     for (const Case& c : {Case{zero, zero}, Case{huge, huge}, Case{nan, huge}, Case{huge, soul}, Case{fighter(0, 10), fighter(0, 10)}}) {
-        Duel d(c.ours, c.theirs, plat::Random(13));
+        Duel d(c.ours, c.theirs, plat::StreamRandom(13));
         Recorder rec;
         play(d, rec, 2'000'000);
         EXPECT_TRUE(d.finished());
@@ -241,7 +241,7 @@ TEST(Duel, EnemyInternsArriveAtStagesTwentyThirtyAndSixty) {
     struct Case { int stage; std::vector<int> levels; };
     const Case cases[] = {{19, {}}, {20, {0}}, {30, {0, 0}}, {60, {2, 1, 0}}, {125, {5, 3, 1}}};
     for (const Case& c : cases) {
-        plat::Random rng(1);
+        plat::StreamRandom rng(1);
         auto drawn = Quen::rules::drawEnemyInterns(c.stage, 13, rng);
         std::vector<int> levels;
         for (auto [level, kind] : drawn) {
@@ -258,7 +258,7 @@ TEST(Duel, TheSameSeedPlaysTheSameDuel) {
     for (FighterStats* f : {&a, &b})
         for (int i = 4; i <= 9; ++i) f->value[size_t(i)] = 25;
     auto run = [&](uint32_t seed) {
-        Duel d(a, b, plat::Random(seed));
+        Duel d(a, b, plat::StreamRandom(seed));
         Recorder rec;
         auto shots = play(d, rec);
         std::vector<int> trace;

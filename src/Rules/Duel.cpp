@@ -41,7 +41,7 @@ DuelFighter makeFighter(const FighterStats& s, bool our) {
 }
 }  // namespace
 
-Duel::Duel(const FighterStats& player, const FighterStats& opponent, plat::Random rng)
+Duel::Duel(const FighterStats& player, const FighterStats& opponent, plat::StreamRandom rng)
     : rng_(std::move(rng)) {
     fighters[0] = makeFighter(player, true);
     fighters[1] = makeFighter(opponent, false);
@@ -152,6 +152,22 @@ void Duel::tick(float dt) {
     }
 }
 
+int Duel::skipWait(float step) {
+    float wait = 0;
+    if (battle_state == kWaitFirst || battle_state == kWaitSecond) wait = kTurnWait;
+    else if (battle_state == kWaitRoundEnd) wait = kRoundEndWait;
+    else return 0;
+    int skipped = 0;
+    // A bound that no wait reaches; it only keeps a zero step from spinning.
+    while (skipped < 100000) {
+        const float next = counter_battle + step;
+        if (next >= wait) break;
+        counter_battle = next;
+        ++skipped;
+    }
+    return skipped;
+}
+
 void Duel::moveClockPastShot() {
     counter_battle = 0;
     battle_state = run_index == 0 ? kWaitSecond : kWaitRoundEnd;
@@ -242,7 +258,7 @@ void Duel::dealLianji(int a, int t, ShotResult& r) {
     }
 }
 
-std::vector<std::pair<int, int>> drawEnemyInterns(int totalGk, int kinds, plat::Random& rng) {
+std::vector<std::pair<int, int>> drawEnemyInterns(int totalGk, int kinds, plat::StreamRandom& rng) {
     std::vector<std::pair<int, int>> out;
     for (int d : {20, 30, 60}) {
         const int level = totalGk / d;
@@ -253,7 +269,7 @@ std::vector<std::pair<int, int>> drawEnemyInterns(int totalGk, int kinds, plat::
 
 Duel makeDuel(const Player& player, const Tables& tables, int battle_type, uint32_t seed,
               std::vector<YaoData>* enemyInterns) {
-    plat::Random rng(seed);
+    plat::StreamRandom rng(seed);
     Player p = player;
     p.yao_shou_enemy_list.clear();
     if (battle_type == kStageBattle) {
@@ -287,6 +303,7 @@ float playOut(Duel& duel, float step) {
     double seconds = 0;
     // A duel ends within its round limit; the bound only guards against a fault in the rules.
     for (long n = 0; !duel.finished() && n < 10'000'000; ++n) {
+        seconds += double(duel.skipWait(step)) * step;
         duel.tick(step);
         seconds += step;
         if (duel.shotInFlight()) {

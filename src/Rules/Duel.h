@@ -87,7 +87,7 @@ public:
     };
 
     // `rng` is the duel's own stream (already used for the enemy interns of a stage battle, if any).
-    Duel(const FighterStats& player, const FighterStats& opponent, plat::Random rng);
+    Duel(const FighterStats& player, const FighterStats& opponent, plat::StreamRandom rng);
 
     // Decides who acts first and begins round 1.
     void start(DuelView* view);
@@ -95,6 +95,10 @@ public:
     void tick(float dt);
     // The shot in flight arrives. Does nothing (an empty result) when no shot is in flight.
     ShotResult land();
+    // In a wait, advances the clock by whole ticks of `step` up to the tick that ends the wait, without
+    // running it: the clock adds `step` exactly as `tick` would, so the next `tick(step)` ends the wait
+    // just as the same count of ticks would have. Returns the ticks skipped (0 outside a wait).
+    int skipWait(float step);
 
     bool finished() const { return finished_; }
     bool won() const { return won_; }
@@ -125,7 +129,7 @@ private:
     void dealLianji(int a, int t, ShotResult& r);
     void moveClockPastShot();
 
-    plat::Random rng_;
+    plat::StreamRandom rng_;
     DuelView* view_ = nullptr;
     DuelView noView_;
     int inFlight_ = -1;
@@ -155,6 +159,6 @@ float playOut(Duel& duel, float step = 0.02f);
 // The kinds drawn for the enemy interns of a stage battle at overall stage `totalGk`: one intern for
 // each of 20, 30 and 60 that the stage has reached, at level (stage / d) - 1, of a kind drawn from
 // 0 .. kinds - 2 (the last kind is never drawn). Returns (level, kind) pairs in that order.
-std::vector<std::pair<int, int>> drawEnemyInterns(int totalGk, int kinds, plat::Random& rng);
+std::vector<std::pair<int, int>> drawEnemyInterns(int totalGk, int kinds, plat::StreamRandom& rng);
 
 }  // namespace Quen::rules

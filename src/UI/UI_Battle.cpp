@@ -208,6 +208,7 @@ float UI_Battle::skipToEnd() {
     double seconds = 0;
     // A duel ends within its round limit; the bound only guards against a fault in the rules.
     for (long n = 0; !duel_->finished() && n < 10'000'000; ++n) {
+        seconds += double(duel_->skipWait(plat::Engine::kFixedStep)) * plat::Engine::kFixedStep;
         duel_->tick(plat::Engine::kFixedStep);
         seconds += plat::Engine::kFixedStep;
         if (duel_->shotInFlight()) {

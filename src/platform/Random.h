@@ -48,4 +48,35 @@ private:
     std::mt19937 engine_;
 };
 
+// A small generator for streams that are made often and draw little, such as the random stream of one
+// duel: starting it costs a few operations where the game's generator fills a large state. Same
+// range mappings as Random, so its draws read alike.
+class StreamRandom {
+public:
+    explicit StreamRandom(uint64_t seed = 1) { reseed(seed); }
+    void reseed(uint64_t seed) {
+        // splitmix64 spreads the seed over the state, so neighbouring seeds give unrelated streams.
+        uint64_t z = seed + 0x9e3779b97f4a7c15ull;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        state_ = z ^ (z >> 31);
+        inc_ = (seed << 1) | 1u;
+    }
+    // PCG32 (XSH RR).
+    uint32_t next() {
+        const uint64_t old = state_;
+        state_ = old * 6364136223846793005ull + inc_;
+        const uint32_t xorshifted = uint32_t(((old >> 18u) ^ old) >> 27u);
+        const uint32_t rot = uint32_t(old >> 59u);
+        return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+    }
+    int range(int lo, int hi) {
+        return detail::rangeFromDraws(lo, hi, [this] { return next(); });
+    }
+    float range(float lo, float hi) { return detail::floatFromDraw(lo, hi, next()); }
+
+private:
+    uint64_t state_ = 0, inc_ = 1;
+};
+
 }  // namespace plat
