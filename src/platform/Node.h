@@ -57,6 +57,10 @@ public:
     float rotation = 0;       // degrees, about z
     int tag = 0;
     bool blocksInput = false; // a shown blocker swallows taps on everything drawn under it
+    // The node's own picture is opaque (a screen's background): while it is shown, unrotated, at full
+    // opacity and covering the whole canvas, nothing drawn before it can be seen and the renderer
+    // skips it.
+    bool opaque = false;
 
     struct WorldRect {
         float x0, y0, x1, y1;  // canvas units, y up

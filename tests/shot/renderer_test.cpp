@@ -337,6 +337,33 @@ TEST_F(RendererShot, FillAmountCropsFromTheLeft) {
     EXPECT_TRUE(isBlack(img.at(500, 640)));
 }
 
+TEST_F(RendererShot, AnOpaqueScreenOverTheWholeCanvasHidesWhatIsDrawnBeforeIt) {
+    // Under it: three nodes that would show if it did not cover them.
+    for (const char* name : {"a", "b", "c"}) picture(add(name, 0, 0, 100, 100), "ui/block", Color{255, 0, 0, 255});
+    struct Case { const char* what; float alpha; float rotation; float width; bool skipsUnder; };
+    const Case cases[] = {
+        {"covers", 1.0f, 0, 720, true},
+        {"see-through", 0.5f, 0, 720, false},
+        {"turned", 1.0f, 10, 720, false},
+        {"too narrow", 1.0f, 0, 700, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* screen = add("screen", 0, 0, c.width, 1280);
+        screen->opaque = true;
+        screen->rotation = c.rotation;
+        picture(screen, "ui/block", Color{0, 0, 255, uint8_t(c.alpha * 255)});
+        Image img = shoot("opaque");
+        EXPECT_EQ(sdl::renderStats().nodesDrawnThisFrame, c.skipsUnder ? 1 : 5) << "the root, three nodes, the screen";
+        if (c.skipsUnder) {
+            EXPECT_GT(blue(img.at(360, 640)), 200);
+            EXPECT_LT(red(img.at(360, 640)), 5);
+        }
+        screen->destroy();
+        engine().sweep();
+    }
+}
+
 TEST_F(RendererShot, TintAndOpacityMultiply) {
     Node* group = add("group", -150, 0, 0, 0);
     group->add<OpacityGroup>()->alpha = 0.5f;

@@ -213,7 +213,15 @@ void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
     std::unordered_map<const Node*, Inherited> inherited;
     auto order = engine.drawOrder();
     inherited.reserve(order.size());
-    for (Node* n : order) {
+    // Everything before the last opaque screen that covers the canvas is hidden by it.
+    size_t firstSeen = 0;
+    for (size_t i = order.size(); i-- > 0;)
+        if (coversCanvas(order[i])) {
+            firstSeen = i;
+            break;
+        }
+    for (size_t i = 0; i < order.size(); ++i) {
+        Node* n = order[i];
         Inherited mine;
         if (Node* p = n->parent()) {
             auto it = inherited.find(p);
@@ -225,12 +233,24 @@ void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
         }
         if (auto* g = n->get<OpacityGroup>()) mine.opacity *= g->alpha;
         inherited[n] = mine;
+        if (i < firstSeen) continue;
         ++stats.nodesDrawnThisFrame;
         if (mine.opacity > 0.0f && setClip(mine.clip)) drawNode(n, mine.opacity, held);
     }
     setClip(std::nullopt);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (frame_ % 60 == 0) evict();
+}
+
+bool TreeRenderer::coversCanvas(const Node* n) {
+    if (!n->opaque) return false;
+    const auto* pic = n->get<Picture>();
+    if (!pic || pic->asset.empty() || pic->color.a != 255 || pic->fillAmount < 1.0f) return false;
+    for (const Node* p = n; p; p = p->parent())
+        if (p->rotation != 0) return false;
+    if (effectiveOpacity(n) < 1.0f || clipRect(n)) return false;
+    const Node::WorldRect r = n->worldRect();
+    return r.x0 <= -kHalfW && r.x1 >= kHalfW && r.y0 <= -kHalfH && r.y1 >= kHalfH;
 }
 
 bool TreeRenderer::setClip(const std::optional<Node::WorldRect>& clip) {

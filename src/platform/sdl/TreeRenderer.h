@@ -85,6 +85,8 @@ private:
     };
 
     void drawNode(Node* n, float opacity, const Button* held);
+    // Whether `n` is an opaque screen that hides the whole canvas now (see Node::opaque).
+    static bool coversCanvas(const Node* n);
     // Clips what follows to `clip` (canvas units; nullopt: the whole canvas). False when the clip
     // is empty and nothing should be drawn.
     bool setClip(const std::optional<Node::WorldRect>& clip);
