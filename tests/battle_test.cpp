@@ -290,8 +290,11 @@ TEST_F(Battle, ABattleSkippedToItsEndLeavesTheGameAsTheBattleOnScreenWould) {
         App::small_gk_index(0);
         random.reseed(99);
         battle().show(0);
-        if (skip) EXPECT_GT(battle().skipToEnd(), 3.0f);
-        else EXPECT_TRUE(fightToTheEnd());
+        if (skip) {
+            EXPECT_GT(battle().skipToEnd(), 3.0f);
+        } else {
+            EXPECT_TRUE(fightToTheEnd());
+        }
         EXPECT_TRUE(resultShown());
         Run r{battle().sp_role->sp_hp, battle().sp_enemy->sp_hp, battle().round_count, random.next()};
         press("UI_Battle.btnResult", shown(battle().ui_win) ? 0 : 1);
