@@ -244,7 +244,7 @@ TEST_F(Interns, ADrawLeftDuringItsAnimationStillJoinsTheRosterOnce) {
             EXPECT_EQ(qiyu().txt_get->text(), "已获得 ( 1 / 3 )");
             EXPECT_TRUE(shown(heads()[0]->img_head));
         } else if (how_s == "close the screen") {
-            qiyu().btnClose();  // what Escape does over the open panel
+            qiyu().btnClose();  // the screen closed under its open panel
         } else {
             restart();  // every change was saved when it happened: this is the game killed and started again
             enterMainScreen();
