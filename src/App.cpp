@@ -19,6 +19,9 @@
 #include "UI/Placeholders.h"
 #include "UI/UI_Battle.h"
 #include "UI/UI_Gk.h"
+#include "UI/UI_AllQiyu.h"
+#include "UI/UI_Pet.h"
+#include "UI/UI_Qiyu.h"
 #include "platform/Engine.h"
 
 namespace Quen {
@@ -61,6 +64,8 @@ void App::init() {
     resetDay();
     LoadEquipData();
     LoadYaoData();
+    // A draw paid for but not yet revealed when the game stopped joins the roster now.
+    QiyuScreen::takeWaitingChou();
     LoadPartnerData();
 
     // Every screen starts hidden, whatever its template says: all of the canvas, the waiting node

@@ -51,7 +51,8 @@ namespace Quen {
     X(small_gk_index, 0) X(yao_lan_count, 3) X(qiyu_place_open, 1) X(chou_count, 0)            \
     X(speed_open, 0) X(hun_level, 0) X(hun_damage, 0) X(hun_free_battle, 0) X(battle_speed, 1) \
     X(task_index, 0) X(task_level, 0) X(task_complete, 0) X(wuhun_star_lv, 0)                 \
-    X(wuhun_battle_count, 0) X(total_yulu, 0) X(day_time, 0)
+    X(wuhun_battle_count, 0) X(total_yulu, 0) X(day_time, 0)                                  \
+    X(chou_wait_index, -1)
 
 #define QUEN_STORED_INT(key, def) \
     static int key();             \

@@ -17,6 +17,8 @@
 #include "UI/UI_Get.h"
 #include "UI/UI_Luzi.h"
 #include "UI/UI_Main.h"
+#include "UI/UI_Qiyu.h"
+#include "UI/UI_YaoInfo.h"
 #include "UI/UI_TS.h"
 #include "support/SceneFixture.h"
 
@@ -114,6 +116,22 @@ protected:
                  app().ui_main->dealTask();
              },
              [this] { press("UI_Main.btnTask"); }},
+            {"paid draw of an intern",
+             [this] {
+                 App::total_money(1000);
+                 press("UI_Main.btnDown", 1);
+                 press("UI_Qiyu.showChou");
+             },
+             [this] { press("UI_Qiyu.btnChou", 0); }},
+            {"intern promotion",
+             [this] {
+                 App::total_money(1000);
+                 for (int i = 0; i < 2; ++i) app().yaoManager->yao_shou_list.push_back(std::make_shared<Quen::YaoData>());
+                 app().SaveYaoData();
+                 press("UI_Main.btnDown", 1);
+                 app().ui_qiyu->ui_yao_info->show(app().yaoManager->yao_shou_list[0]);
+             },
+             [this] { press("UI_YaoInfo.btnUp"); }},
         };
     }
 

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "UI/Placeholders.h"
+#include "UI/UI_AllQiyu.h"
+#include "UI/UI_Pet.h"
+#include "UI/UI_Qiyu.h"
 #include "UI/UI_Battle.h"
 #include "UI/UI_Gk.h"
 #include "UI/UI_Break.h"

@@ -558,6 +558,39 @@ Buffer makeLose() {
     return bus.data();
 }
 
+// Papers shuffled on a desk while the résumés are sorted: soft rustles under a rising drum roll.
+Buffer makeChou() {
+    Bus bus(frames(1.6), false);
+    for (int i = 0; i < 6; ++i)
+        bus.addSeconds(i * 0.21, noise(51 + std::uint32_t(i), 0.18, Biquad::Kind::Bandpass, 1800, 3600, 1.4, [](double u) {
+            const double w = std::sin(kPi * u);
+            return w * w;
+        }), 0.5 + 0.08 * i);
+    for (int i = 0; i < 14; ++i) bus.addSeconds(0.4 + i * 0.075, snare(61 + std::uint32_t(i), 0.12), 0.12 + 0.03 * i);
+    return bus.data();
+}
+
+// The new intern walks in: a bright major arpeggio with a bell on top.
+Buffer makeReveal() {
+    Bus bus(frames(1.1), false);
+    const int notes[] = {76, 80, 83, 88};
+    for (int i = 0; i < 4; ++i)
+        bus.addSeconds(i * 0.07, bell(midiHz(notes[i]), 0.5, {Partial{1.0, 1.0, 8.0}, Partial{2.0, 0.3, 12.0}}), 0.45);
+    bus.addSeconds(0.28, crash(71), 0.12);
+    makeSparkle(bus, 0.3, 6, 0.06, 73, 0.25);
+    return bus.data();
+}
+
+// A promotion: two brass steps up and a held chord.
+Buffer makePromote() {
+    Bus bus(frames(1.5), false);
+    bus.addSeconds(0.0, render(brass(67, 0.12)), 0.45);
+    bus.addSeconds(0.15, render(brass(72, 0.12)), 0.45);
+    for (int n : {72, 76, 79, 84}) bus.addSeconds(0.3, render(brass(n, 0.7)), 0.2);
+    makeSparkle(bus, 0.35, 7, 0.07, 81, 0.25);
+    return bus.data();
+}
+
 // ---- music
 
 // Beat grid of a loop: an exact whole number of frames per beat keeps every bar sample-aligned.
@@ -717,6 +750,7 @@ int main(int argc, char** argv) {
         {"click", makeClick, false},     {"equip", makeEquip, false},   {"forge", makeForge, false},
         {"levelup", makeLevelUp, false}, {"reward", makeReward, false}, {"hit", makeHit, false},
         {"crit", makeCrit, false},       {"shot", makeShot, false},       {"win", makeWin, false},       {"lose", makeLose, false},
+        {"chou", makeChou, false},       {"reveal", makeReveal, false}, {"promote", makePromote, false},
         {"menu_loop", makeMenuLoop, true}, {"battle_loop", makeBattleLoop, true}};
 
     bool ok = true;

@@ -1,0 +1,78 @@
+#pragma once
+// What the two recruit screens share: the draw panel and its flow, the roster count line and the
+// roster laid out on the heads. The screens differ only in their opening, in which content, head
+// template and places they own, and in what their template shows (UI_Qiyu.h, UI_Pet.h).
+//
+// A draw is decided when it starts and stored at once as `chou_wait_index`, together with the cash
+// and the count it took; the animation only reveals it. The intern joins the roster when the
+// animation completes, or as soon as the draw is left any other way (the panel or the screen closed,
+// the game started again after a kill), so nothing paid is ever lost.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Manager/YaoManager.h"
+#include "platform/Anim.h"
+#include "platform/Component.h"
+#include "platform/Node.h"
+#include "platform/Sound.h"
+#include "platform/Widgets.h"
+
+namespace Quen {
+
+class UI_YaoInfo;
+
+class QiyuScreen : public plat::Component {
+public:
+    void reflect(plat::Reflector& r) override;
+
+    // ---- scene fields
+    plat::SkeletonAnim* efx_chou = nullptr;  // its node is shown only while a draw plays
+    plat::Label* txt_get = nullptr;          // "已获得 ( N / M )"
+    plat::Node* chou_layer = nullptr;        // the draw panel
+    plat::Node* yao_layer = nullptr;         // the result inside it
+    plat::Node* btn_chou = nullptr;
+    plat::Node* btn_video_chou = nullptr;
+    UI_YaoInfo* ui_yao_info = nullptr;
+    plat::Picture* img_yao_chou = nullptr;
+    plat::Label* txt_yao_name = nullptr;
+    plat::Label* txt_yao_info = nullptr;
+    plat::Label* txt_chou_need = nullptr;
+    plat::SoundChannel* sfx_chou = nullptr;    // a draw starts
+    plat::SoundChannel* sfx_reveal = nullptr;  // the drawn intern is shown
+
+    // ---- operations
+    virtual void show() = 0;
+    void btnClose();
+    void showChou();
+    void dealChouNeed();
+    // 0 the paid draw, 1 the video draw; any other index does nothing.
+    void btnChou(int index);
+    void makeChou();
+    void bntChou_ok();
+    void btnChou_close();
+    // The count line and the roster laid out on the shown ImgYaoHead widgets of the content.
+    void dealQiyu();
+    virtual void dealPlace() = 0;
+    // One more recruit slot: a new locked head numbered `index` + 1 at the end of the roster.
+    void addLan(int index);
+
+    // The stored draw joins the roster (kind, level 1) and is saved; none when no draw waits. A kind
+    // the table cannot draw (an edited store) is drawn again rather than dropped.
+    static std::shared_ptr<YaoData> takeWaitingChou();
+
+protected:
+    virtual plat::Node* content() const = 0;
+    virtual plat::Node* headTemplate() const = 0;
+    void showInfo(const YaoData& y, plat::Picture* pic, plat::Label* name, plat::Label* info) const;
+    void destroyHeads();
+
+private:
+    void onChouComplete();
+    // Ends a draw that is still playing without its reveal: the intern joins the roster, and the
+    // player is told who it is.
+    void settleChou();
+    static void play(plat::SoundChannel* s);
+};
+
+}  // namespace Quen

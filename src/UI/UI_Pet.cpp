@@ -1,0 +1,30 @@
+#include "UI/UI_Pet.h"
+
+#include "App.h"
+#include "UI/UI_YaoInfo.h"
+
+namespace Quen {
+
+QUEN_REGISTER(UI_Pet);
+
+void UI_Pet::reflect(plat::Reflector& r) {
+    QiyuScreen::reflect(r);
+    using plat::ref;
+    ref(r, "pet_content", pet_content);
+    ref(r, "img_pet_head", img_pet_head);
+    ref(r, "img_pet_place", img_pet_place);
+}
+
+void UI_Pet::show() {
+    node()->show();
+    if (ui_yao_info) ui_yao_info->node()->hide();
+    chou_layer->hide();
+}
+
+void UI_Pet::dealPlace() {
+    for (ImgPetPlace* p : img_pet_place) p->init();
+    const auto& work = App::Instance()->yaoManager->yao_shou_battle_list;
+    for (size_t i = 0; i < work.size() && i < img_pet_place.size(); ++i) img_pet_place[i]->init(work[i]);
+}
+
+}  // namespace Quen

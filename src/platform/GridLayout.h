@@ -1,0 +1,29 @@
+#pragma once
+// Lays the shown children of its node out in rows of `columns` cells, left to right and top down in
+// tree order, and sets the node's height to hold every row. Made for the content of a ScrollView: a
+// list that grows only adds (or shows) children, and the view reads the new height. Hidden children
+// (templates kept inside) take no cell.
+//
+// The grid is centred on the node's width; rows start `padding` below the node's top edge. It is
+// arranged again every frame; `arrange()` does it at once, for code that needs the cells' positions
+// in the same frame.
+#include "platform/Component.h"
+
+namespace plat {
+
+class GridLayout : public Component {
+    QUEN_COMPONENT(GridLayout)
+public:
+    void reflect(Reflector& r) override;
+    void update(float dt) override;
+    void arrange();
+
+    int columns = 4;
+    float cellWidth = 120;
+    float cellHeight = 120;
+    float spacingX = 0;
+    float spacingY = 0;
+    float padding = 0;
+};
+
+}  // namespace plat
