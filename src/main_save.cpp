@@ -66,7 +66,8 @@ int importSave(const fs::path& dataDir, const fs::path& file, std::ostream& out,
     }
     try {
         plat::PrefStore store(dataDir);
-        (void)store.takeNotice();  // a damaged store being replaced is kept aside all the same
+        // A damaged store being replaced has been kept aside all the same; say so.
+        if (std::string notice = store.takeNotice(); !notice.empty()) err << "quen: " << notice << "\n";
         const fs::path kept = store.replaceAll(std::move(*data));
         out << "imported " << file.string() << " into " << dataDir.string() << "\n";
         if (!kept.empty()) out << "the save before is kept as " << kept.string() << "\n";

@@ -46,7 +46,7 @@ std::vector<DisplayArea> displayAreas() {
 // are the screen's, not the player's choice), so the next run opens where this one was left.
 class PlacementMemory {
 public:
-    PlacementMemory(const WindowOptions& opt) : file_(opt.placementFile) {
+    explicit PlacementMemory(const WindowOptions& opt) : file_(opt.placementFile) {
         place_.width = opt.width;
         place_.height = opt.height;
         if (!file_.empty()) stored_ = readPlacement(file_);
