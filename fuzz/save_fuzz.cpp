@@ -1,9 +1,11 @@
 // Any stored collection text: the loaders give a manager, or nothing and a reason; never a crash.
+// Any file given to --import-save: the check gives a store, or nothing and a reason.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "Manager/EquipManager.h"
+#include "Manager/SaveCheck.h"
 #include "Manager/PartnerManager.h"
 #include "Manager/YaoManager.h"
 
@@ -16,5 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)y->toJson();
     }
     if (auto p = Quen::PartnerManager::fromJson(text, problem)) (void)p->toJson();
+    (void)Quen::checkSave(text, problem);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "App.h"
+#include "main_save.h"
 #include "Rules/TableCheck.h"
 #include "platform/Automation.h"
 #include "platform/DesktopHost.h"
@@ -32,17 +33,39 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* kUsage =
-    "usage: quen [--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--date YYYY-MM-DD] [--debug]\n"
-    "            [--ads interactive|success|skip|fail|manual] [--font FILE] [--script FILE]\n"
-    "            [--fullscreen|--windowed] [--exit-after-first-frame]\n";
+#ifndef QUEN_VERSION
+#define QUEN_VERSION "0"
+#endif
+
+const char* kUsage = "usage: quen [OPTION]...   (quen --help lists the options)\n";
+
+const char* kHelp =
+    "usage: quen [OPTION]...\n"
+    "Quen, an idle RPG of office life. Without options it opens the game window.\n"
+    "\n"
+    "  --data-dir DIR            keep the save in DIR (default ~/.local/share/Quen/Quen)\n"
+    "  --assets DIR              read the game's pictures, screens and tables from DIR\n"
+    "  --fullscreen              start in full screen (F11 switches while playing)\n"
+    "  --windowed                start in a window (default: as the game was last left)\n"
+    "  --font FILE               draw texts with FILE instead of Noto Sans CJK SC\n"
+    "  --headless                run without a window or sound (for --script)\n"
+    "  --script FILE             play the automation script FILE, then quit (docs/automation.md)\n"
+    "  --seed N                  seed the random source, so that a run replays exactly\n"
+    "  --date YYYY-MM-DD         play as if today were that date\n"
+    "  --ads MODE                how the stand-in ads answer: interactive|success|skip|fail|manual\n"
+    "  --debug                   switch on the game's debug mode\n"
+    "  --exit-after-first-frame  present the first frame, then quit (start-up measurements)\n"
+    "  --export-save FILE        write the whole save to FILE, then quit\n"
+    "  --import-save FILE        check FILE and make it the save, keeping the one before; then quit\n"
+    "  --version                 print the name and version, then quit\n"
+    "  --help, -h                print this help, then quit\n";
 
 struct Options {
     bool headless = false;
     bool debug = false;
-    bool fullscreen = false;
+    std::optional<bool> fullscreen;  // not given: as the window was last left
     bool exitAfterFirstFrame = false;  // start-up measurement: present the first frame, then quit
-    std::string dataDir, assets, date, font, script;
+    std::string dataDir, assets, date, font, script, exportSave, importSave;
     std::optional<uint64_t> seed;
     std::optional<plat::AdsMode> ads;
 };
@@ -66,11 +89,14 @@ std::optional<int> parseArgs(int argc, char** argv, Options& o) {
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--windowed") o.fullscreen = false;
         else if (a == "--exit-after-first-frame") o.exitAfterFirstFrame = true;
-        else if (a == "--help" || a == "-h") { std::cout << kUsage; return 0; }
+        else if (a == "--help" || a == "-h") { std::cout << kHelp; return 0; }
+        else if (a == "--version") { std::cout << "Quen " QUEN_VERSION "\n"; return 0; }
         else if (a == "--data-dir") { if (!value(o.dataDir)) return usageError("--data-dir needs a folder"); }
         else if (a == "--assets") { if (!value(o.assets)) return usageError("--assets needs a folder"); }
         else if (a == "--font") { if (!value(o.font)) return usageError("--font needs a file"); }
         else if (a == "--script") { if (!value(o.script)) return usageError("--script needs a file"); }
+        else if (a == "--export-save") { if (!value(o.exportSave)) return usageError("--export-save needs a file"); }
+        else if (a == "--import-save") { if (!value(o.importSave)) return usageError("--import-save needs a file"); }
         else if (a == "--date") {
             if (!value(o.date) || !plat::parseDate(o.date)) return usageError("--date needs a date YYYY-MM-DD");
         } else if (a == "--seed") {
@@ -100,11 +126,15 @@ fs::path defaultDataDir() {
     return fs::current_path() / "quen-data";
 }
 
+// The asset folder found from the binary's own place, so that an installed game runs from any
+// folder and any prefix: beside it, <prefix>/share/quen of an install to <prefix>/bin, the source
+// tree's assets of a build folder inside it; then the source tree it was built from.
 fs::path findAssets(const char* argv0) {
     std::error_code ec;
     fs::path exe = fs::canonical("/proc/self/exe", ec);
     if (ec) exe = fs::absolute(argv0);
-    for (fs::path p : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets",
+    const fs::path bin = exe.parent_path();
+    for (fs::path p : {bin / "assets", bin.parent_path() / "share" / "quen", bin.parent_path() / "assets",
                        fs::path(QUEN_DEFAULT_ASSETS), fs::current_path() / "assets"})
         if (fs::exists(p / "screens" / "scene.json")) return p;
     return QUEN_DEFAULT_ASSETS;
@@ -137,6 +167,16 @@ int main(int argc, char** argv) {
     Options opt;
     if (auto rc = parseArgs(argc, argv, opt)) return *rc;
 
+    fs::path dataDir = opt.dataDir.empty() ? defaultDataDir() : fs::path(opt.dataDir);
+    if (!opt.exportSave.empty() || !opt.importSave.empty()) {
+        if (!opt.exportSave.empty() && !opt.importSave.empty())
+            return usageError("--export-save and --import-save are two runs");
+        if (!opt.script.empty() || opt.exitAfterFirstFrame)
+            return usageError("--export-save and --import-save run without the game");
+        return opt.exportSave.empty() ? quen_cli::importSave(dataDir, opt.importSave, std::cout, std::cerr)
+                                      : quen_cli::exportSave(dataDir, opt.exportSave, std::cout, std::cerr);
+    }
+
     std::string scriptText;
     std::vector<plat::ScriptCommand> script;
     if (!opt.script.empty()) {
@@ -155,7 +195,6 @@ int main(int argc, char** argv) {
     if (opt.exitAfterFirstFrame && !window) return usageError("--exit-after-first-frame needs a window");
     fs::path assets = opt.assets.empty() ? findAssets(argv[0]) : fs::path(opt.assets);
     if (!fs::is_directory(assets)) return usageError("no asset folder '" + assets.string() + "'");
-    fs::path dataDir = opt.dataDir.empty() ? defaultDataDir() : fs::path(opt.dataDir);
 
     uint64_t seed = opt.seed.value_or(
         uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
@@ -163,6 +202,7 @@ int main(int argc, char** argv) {
     auto& sv = engine.services;
     sv.log = [](const std::string& line) { std::clog << "[quen] " << line << "\n"; };
     sv.log("seed " + std::to_string(seed));
+    sv.log("assets " + assets.string());
 
     std::unique_ptr<plat::PrefStore> prefs;
     try {
@@ -215,6 +255,7 @@ int main(int argc, char** argv) {
     plat::sdl::WindowOptions wopt;
     wopt.fontFile = opt.font;
     wopt.fullscreen = opt.fullscreen;
+    wopt.placementFile = dataDir / "window.json";
     if (opt.exitAfterFirstFrame) wopt.maxFrames = 1;
     hooks.shot = [&](const std::string& file, std::string& err) {
         if (!shooter) shooter = std::make_unique<plat::sdl::Shooter>(wopt);

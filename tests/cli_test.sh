@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program as players and tools meet it: first start, a broken table, a broken save, bad
-# command lines and scripts. usage: cli_test.sh QUEN ASSETS WORKDIR
+# command lines and scripts, help and version, export and import of the save.
+# usage: cli_test.sh QUEN ASSETS WORKDIR
 set -uo pipefail
 quen=$1 assets=$2 work=$3
 rm -rf "$work" && mkdir -p "$work"
@@ -77,5 +78,72 @@ check "first session ran" test $? -eq 0
 run "$work/player" 'expect UI_Logo hidden\npress UI_Cover.btnStart\nwait 1.2\nexpect UI_Main.txt_total_lv text "11级·初级造型师"\nexpect UI_Main.txt_total_money text "30"\nexpect UI_Main.txt_luzi_level text "等级: 3"\nexpect UI_Main.txt_main_exp text "经验: 1/120"\nexpect UI_Main.mainItemList[3].txt_equip_lv text "10级"\nexpect UI_Main.mainItemList[3].par_get hidden\nexpect UI_Main.txt_task_info text "参加开会掰头 <color=#FF0000FF>( 0 / 5 )</color> 次"\n'
 check "restart keeps the first session" test "$rc" -eq 0
 [ "$rc" -eq 0 ] || echo "$err"
+
+# --version names the game and its version; --help gives every option its line.
+version=$("$quen" --version); check "--version exits 0" test $? -eq 0
+check "--version names the game" grep -qE '^Quen [0-9]+\.[0-9]+\.[0-9]+$' <<<"$version"
+help=$("$quen" --help); check "--help exits 0" test $? -eq 0
+for option in --data-dir --assets --fullscreen --windowed --font --headless --script --seed --date --ads \
+              --debug --exit-after-first-frame --export-save --import-save --version --help; do
+  check "--help tells $option" grep -qE "^  $option[ ,]" <<<"$help"
+done
+
+# Export writes the store exactly as `dump` prints it; an import into a fresh data folder restores the
+# same game, and the restart check above holds on it too.
+run "$work/player" 'dump\n'; dumped=$out
+"$quen" --data-dir "$work/player" --export-save "$work/carried.json" >/dev/null 2>"$work/err"
+check "export exits 0" test $? -eq 0
+check "export is the dump" test "$(cat "$work/carried.json")" = "$dumped"
+"$quen" --data-dir "$work/moved" --import-save "$work/carried.json" >"$work/out" 2>"$work/err"
+check "import into a fresh folder exits 0" test $? -eq 0
+check "a fresh folder keeps nothing before" bash -c "! compgen -G '$work/moved/prefs.json.before-import-*' >/dev/null"
+run "$work/moved" 'dump\n'
+check "the imported store is the exported one" test "$out" = "$dumped"
+run "$work/moved" 'expect UI_Logo hidden\npress UI_Cover.btnStart\nwait 1.2\nexpect UI_Main.txt_total_money text "30"\nexpect UI_Main.txt_luzi_level text "等级: 3"\nexpect UI_Main.mainItemList[3].txt_equip_lv text "10级"\n'
+check "the imported game plays on where it was left" test "$rc" -eq 0
+[ "$rc" -eq 0 ] || echo "$err"
+
+# An import over a save keeps that save beside it; a second import keeps the first import's state.
+run "$work/over" 'set pref total_money 77\n'
+"$quen" --data-dir "$work/over" --import-save "$work/carried.json" >"$work/out" 2>&1
+check "import over a save exits 0" test $? -eq 0
+kept=$(compgen -G "$work/over/prefs.json.before-import-*" | head -1)
+check "the save before is kept" grep -qF '"total_money":77' "${kept:-/dev/null}"
+check "the import says where" grep -qF "$kept" "$work/out"
+run "$work/over" 'expect pref total_money 30\n'
+check "the import replaced the save" test "$rc" -eq 0
+
+# A file this game cannot read is refused with status 2 and one message; the save is untouched.
+run "$work/guard" 'set pref total_money 55\n'
+cp "$work/guard/prefs.json" "$work/guard.before"
+refused() {  # refused NAME CONTENT MESSAGE
+  printf '%s' "$2" > "$work/import.json"
+  "$quen" --data-dir "$work/guard" --import-save "$work/import.json" >/dev/null 2>"$work/err"
+  local code=$?
+  check "refused ($1): status 2" test "$code" -eq 2
+  check "refused ($1): says why" grep -qF "$3" "$work/err"
+  check "refused ($1): save untouched" cmp -s "$work/guard/prefs.json" "$work/guard.before"
+}
+refused "not JSON" '{"total_money":' 'not valid JSON'
+refused "a list" '[{"total_money":1}]' 'not one JSON object'
+refused "an unknown key" '{"total_money":1,"vip_level":9}' 'key "vip_level" is not one this game stores'
+refused "an int as text" '{"total_money":"100"}' 'key "total_money" must be a 32-bit whole number'
+refused "a fraction" '{"luzi_level":2.5}' 'key "luzi_level" must be a 32-bit whole number'
+refused "a broken collection" '{"EquipManager":"{\"equip_list\":[{\"equip_lv\":\"x\"}]}"}' 'key "EquipManager" holds a collection its loader cannot read'
+refused "a key twice" '{"total_money":1,"total_money":2}' 'key "total_money" is given twice'
+check "refused imports keep nothing aside" bash -c "! compgen -G '$work/guard/prefs.json.before-import-*' >/dev/null"
+"$quen" --data-dir "$work/guard" --import-save "$work/no-such.json" >/dev/null 2>&1
+check "a missing file is 2" test $? -eq 2
+
+# Export needs a save and a place to write it; the save commands run without the game.
+"$quen" --data-dir "$work/nobody" --export-save "$work/x.json" >/dev/null 2>"$work/err"
+check "export without a save is 2" test $? -eq 2
+check "export without a save says so" grep -qF 'no save to export' "$work/err"
+"$quen" --data-dir "$work/player" --export-save "$work/no/such/folder/x.json" >/dev/null 2>&1
+check "export into a missing folder is 2" test $? -eq 2
+"$quen" --data-dir "$work/player" --export-save "$work/x.json" --script "$work/s.qs" >/dev/null 2>&1
+check "export with a script is 2" test $? -eq 2
+"$quen" --data-dir "$work/player" --export-save >/dev/null 2>&1
+check "export without a file is 2" test $? -eq 2
 
 exit $((fails > 0))

@@ -115,7 +115,7 @@ TEST_F(PrefStoreTest, KillAtEachSaveStepLeavesOldOrNewState) {
         Step step;
         bool newState;
     };
-    const Case cases[] = {{Step::TempWritten, false}, {Step::TempSynced, false}, {Step::BackupMoved, false},
+    const Case cases[] = {{Step::TempWritten, false}, {Step::TempSynced, false}, {Step::BackupMade, false},
                           {Step::Renamed, true},      {Step::FolderSynced, true}};
     for (bool firstSave : {false, true}) {
         for (const auto& c : cases) {
@@ -147,6 +147,41 @@ TEST_F(PrefStoreTest, KillAtEachSaveStepLeavesOldOrNewState) {
             EXPECT_EQ(PrefStore(dir_).dumpJson(), third);
         }
     }
+}
+
+// What a backup tool or an export sees while a save runs: the main file at every step, holding the
+// old state until the new one replaces it; the backup holds the old state from the moment it is made.
+TEST_F(PrefStoreTest, TheMainFileIsInPlaceAtEveryStepOfASave) {
+    PrefStore s(dir_);
+    s.setInt("money", 1);
+    s.save();
+    const std::string oldState = read("prefs.json");
+    write("prefs.json.bak.tmp", "left by a kill");  // an earlier save cut while making the backup
+    s.setInt("money", 2);
+    const std::string newState = s.dumpJson();
+    std::vector<Step> seen;
+    s.setSaveHook([&](Step at) {
+        seen.push_back(at);
+        SCOPED_TRACE("step " + std::to_string(int(at)));
+        ASSERT_TRUE(fs::exists(path("prefs.json")));
+        const bool replaced = at == Step::Renamed || at == Step::FolderSynced;
+        EXPECT_EQ(read("prefs.json"), replaced ? newState : oldState);
+        if (at != Step::TempWritten && at != Step::TempSynced) {
+            EXPECT_EQ(read("prefs.json.bak"), oldState);
+        }
+    });
+    s.save();
+    EXPECT_EQ(seen.size(), 5u);
+    EXPECT_EQ(read("prefs.json.bak"), oldState);
+    EXPECT_FALSE(fs::exists(path("prefs.json.bak.tmp")));
+    EXPECT_FALSE(fs::exists(path("prefs.json.tmp")));
+
+    // The backup is a file of its own: the next save changes the main file, not the old state.
+    s.setSaveHook({});
+    s.setInt("money", 3);
+    s.save();
+    EXPECT_EQ(read("prefs.json.bak"), newState);
+    EXPECT_EQ(read("prefs.json"), s.dumpJson());
 }
 
 // A damaged file is never lost: it is kept aside, the backup (if sound) is used, the player is told once.
@@ -236,7 +271,7 @@ TEST_F(PrefStoreTest, ARefusedSaveIsASaveErrorWithItsCauseAndPath) {
 // A step the system refuses (the hook throws a SaveError, as a full disk would) leaves the previous
 // good file in place and no temp file, keeps every change in memory, and the next save writes them.
 TEST_F(PrefStoreTest, ARefusedStepKeepsThePreviousFileAndLeavesNoTempFile) {
-    const Step steps[] = {Step::TempWritten, Step::TempSynced, Step::BackupMoved, Step::Renamed};
+    const Step steps[] = {Step::TempWritten, Step::TempSynced, Step::BackupMade, Step::Renamed};
     for (bool firstSave : {false, true}) {
         for (Step step : steps) {
             SCOPED_TRACE("step " + std::to_string(int(step)) + (firstSave ? " first save" : ""));
@@ -258,6 +293,7 @@ TEST_F(PrefStoreTest, ARefusedStepKeepsThePreviousFileAndLeavesNoTempFile) {
             EXPECT_TRUE(s.saveFailing());
             EXPECT_EQ(s.dumpJson(), newState) << "memory keeps the changes";
             EXPECT_FALSE(fs::exists(path("prefs.json.tmp")));
+            EXPECT_FALSE(fs::exists(path("prefs.json.bak.tmp")));
             if (step == Step::Renamed) {
                 EXPECT_EQ(read("prefs.json"), newState) << "refused after the new file was in place";
             } else if (oldFile) {
@@ -349,7 +385,7 @@ TEST_F(PrefStoreTest, ABatchSavesOnceAtTheEndOfTheOutermostScopeWhenSomethingCha
 // changes or none.
 TEST_F(PrefStoreTest, AKillDuringABatchsSaveLeavesAllOfItOrNothing) {
     const std::pair<Step, bool> cases[] = {{Step::TempWritten, false}, {Step::TempSynced, false},
-                                           {Step::BackupMoved, false}, {Step::Renamed, true},
+                                           {Step::BackupMade, false}, {Step::Renamed, true},
                                            {Step::FolderSynced, true}};
     for (const auto& [step, newState] : cases) {
         SCOPED_TRACE("step " + std::to_string(int(step)));
@@ -376,6 +412,37 @@ TEST_F(PrefStoreTest, AKillDuringABatchsSaveLeavesAllOfItOrNothing) {
         }
         EXPECT_EQ(PrefStore(dir_).dumpJson(), newState ? wholeState : oldState);
     }
+}
+
+// An import replaces the whole store and never loses the one before: that is kept in a file of its
+// own, which the next saves leave alone, and two imports keep two files.
+TEST_F(PrefStoreTest, ReplaceAllKeepsTheStateBeforeInAFileNoSaveTouches) {
+    PrefStore s(dir_);
+    EXPECT_EQ(s.replaceAll(nlohmann::ordered_json::parse(R"({"a":1})")), fs::path()) << "nothing to keep";
+    s.setInt("money", 5);
+    s.save();
+    const std::string before = s.dumpJson();
+
+    const fs::path kept = s.replaceAll(nlohmann::ordered_json::parse(R"({"total_money":30,"EquipManager":"x"})"));
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.parent_path(), dir_);
+    EXPECT_EQ(kept.filename().string().rfind("prefs.json.before-import-", 0), 0u) << kept;
+    EXPECT_EQ(read(kept.filename().string()), before);
+    EXPECT_EQ(s.dumpJson(), R"({"total_money":30,"EquipManager":"x"})");
+    EXPECT_FALSE(s.dirty());
+    EXPECT_EQ(PrefStore(dir_).dumpJson(), s.dumpJson());
+
+    s.setInt("total_money", 31);
+    s.save();
+    s.save();
+    EXPECT_EQ(read(kept.filename().string()), before);
+    const fs::path second = s.replaceAll(nlohmann::ordered_json::object());
+    EXPECT_NE(second, kept);
+    EXPECT_EQ(read(second.filename().string()), R"({"total_money":31,"EquipManager":"x"})");
+    EXPECT_EQ(read(kept.filename().string()), before);
+
+    EXPECT_THROW(s.replaceAll(nlohmann::ordered_json::array()), std::invalid_argument);
+    EXPECT_EQ(PrefStore(dir_).dumpJson(), "{}");
 }
 
 TEST_F(PrefStoreTest, AtomicWriteFileReplacesTheWholeFile) {

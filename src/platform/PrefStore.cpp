@@ -89,11 +89,12 @@ void renameOrFail(const fs::path& from, const fs::path& to) {
 }
 
 // The whole file, or nothing when it does not exist.
-std::optional<std::string> readFile(const fs::path& path) {
+// `onError` throws what suits the caller: a load fails otherwise than a save.
+std::optional<std::string> readFile(const fs::path& path, decltype(&failRead) onError = failRead) {
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT) return std::nullopt;
-        failRead("cannot open", path, errno);
+        onError("cannot open", path, errno);
     }
     std::string text;
     char buf[16384];
@@ -101,7 +102,7 @@ std::optional<std::string> readFile(const fs::path& path) {
         const ssize_t n = ::read(fd.get(), buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            failRead("cannot read", path, errno);
+            onError("cannot read", path, errno);
         }
         if (n == 0) break;
         text.append(buf, static_cast<size_t>(n));
@@ -115,17 +116,40 @@ std::optional<nlohmann::ordered_json> parseObject(const std::string& text) {
     return j;
 }
 
-// Moves an unreadable file out of the way under `<name>.bad-<unix time>[-n]`, never over an earlier one.
-void keepAside(const fs::path& path) {
-    const std::string base = path.string() + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+// `<path><tag>-<unix time>[-n]`: a name no earlier file of that kind holds.
+fs::path freshName(const fs::path& path, const char* tag) {
+    const std::string base = path.string() + tag + "-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     fs::path target = base;
     for (int n = 1; fs::exists(fs::symlink_status(target)); ++n) target = base + "-" + std::to_string(n);
-    renameOrFail(path, target);
+    return target;
+}
+
+// Moves an unreadable file out of the way under `<name>.bad-<unix time>[-n]`, never over an earlier one.
+void keepAside(const fs::path& path) {
+    renameOrFail(path, freshName(path, ".bad"));
     syncFolder(path.parent_path());
 }
 
 fs::path withSuffix(const fs::path& path, const char* suffix) {
     return fs::path(path.string() + suffix);
+}
+
+// Makes `<main>.bak` the file now at `main` without moving `main`: a hard link (the same bytes,
+// nothing copied), or a synced copy where the file system has no links, put in place by a rename
+// so that a backup exists at every moment. No main file (the first save): the backup stays as it is.
+void backUp(const fs::path& main) {
+    const fs::path backup = withSuffix(main, ".bak");
+    const fs::path staged = withSuffix(main, ".bak.tmp");
+    ::unlink(staged.c_str());  // left by an earlier kill
+    if (::link(main.c_str(), staged.c_str()) != 0) {
+        if (errno == ENOENT) return;
+        if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != ENOTSUP && errno != ENOSYS)
+            fail("cannot link", staged, errno);
+        const std::optional<std::string> bytes = readFile(main, fail);
+        if (!bytes) return;
+        writeSynced(staged, *bytes, nullptr);
+    }
+    renameOrFail(staged, backup);
 }
 
 }  // namespace
@@ -160,8 +184,8 @@ PrefStore::PrefStore(fs::path folder) : folder_(std::move(folder)) {
         }
         return;
     }
-    // No main file: a save was cut between moving the old file to the backup and renaming the new
-    // one into place, so the backup is the last good state and nothing needs telling.
+    // No main file beside a backup: the file was removed, or a save of an earlier version of the game
+    // was cut between its two renames. The backup is the last good state; nothing needs telling.
     if (auto j = loadBackup()) {
         data_ = std::move(*j);
     } else if (backupDamaged) {
@@ -216,39 +240,46 @@ void PrefStore::save() {
     }
     const fs::path main = file();
     const fs::path temp = withSuffix(main, ".tmp");
-    const fs::path backup = withSuffix(main, ".bak");
     auto step = [&](SaveStep s) {
         if (hook_) hook_(s);
     };
 
-    bool backupMoved = false;
     bool inPlace = false;
     try {
         writeSynced(temp, dumpJson(), [&] { step(SaveStep::TempWritten); });
         step(SaveStep::TempSynced);
-        // Absent only on the first save, or after a save that was cut right here: the backup is then
-        // already the last good state and stays as it is.
-        if (::rename(main.c_str(), backup.c_str()) == 0) backupMoved = true;
-        else if (errno != ENOENT) fail("cannot rename", main, errno);
-        step(SaveStep::BackupMoved);
+        backUp(main);
+        step(SaveStep::BackupMade);
         renameOrFail(temp, main);
         inPlace = true;
         step(SaveStep::Renamed);
         syncFolder(folder_);
         step(SaveStep::FolderSynced);
     } catch (const SaveError&) {
-        // A refused step: the previous good file goes back in its place and nothing half-written
-        // stays behind. Once the new file is in place there is nothing to undo; only its folder
-        // entry may not be durable yet, so the next save writes it again.
-        if (!inPlace) {
-            ::unlink(temp.c_str());
-            if (backupMoved) ::rename(backup.c_str(), main.c_str());
-        }
+        // A refused step: the main file was never moved, so only the temp files go. Once the new
+        // file is in place there is nothing to undo; only its folder entry may not be durable yet,
+        // so the next save writes it again.
+        if (!inPlace) ::unlink(temp.c_str());
+        ::unlink(withSuffix(main, ".bak.tmp").c_str());
         failing_ = true;
         throw;
     }
     failing_ = false;
     dirty_ = false;
+}
+
+fs::path PrefStore::replaceAll(nlohmann::ordered_json data) {
+    if (!data.is_object()) throw std::invalid_argument("a store is one JSON object");
+    if (batchDepth_ > 0) throw std::logic_error("an import is not part of a batch");
+    fs::path kept;
+    if (!data_.empty()) {
+        kept = freshName(file(), ".before-import");
+        atomicWriteFile(kept, dumpJson());
+    }
+    data_ = std::move(data);
+    dirty_ = true;
+    save();
+    return kept;
 }
 
 PrefStore::Batch::Batch(PrefStore& store) : store_(&store), exceptions_(std::uncaught_exceptions()) {

@@ -4,8 +4,10 @@
 // Contract: a read never fails (absent key -> the caller's default); a write changes memory only and
 // `save()` makes every change durable before it returns. The file is one JSON object (`prefs.json` in
 // the data folder, keys in first-write order, ints as numbers, texts as strings). A save writes a temp
-// file, fsyncs it, moves the previous good file to `prefs.json.bak`, renames the temp file into place
-// and fsyncs the folder, so a kill at any moment leaves either the old or the new state on disk.
+// file, fsyncs it, makes the previous good file `prefs.json.bak` as well (a hard link, else a copy),
+// renames the temp file over the main one and fsyncs the folder. The main file is there at every
+// moment (a backup tool or an export never finds the save missing), and a kill at any moment leaves
+// either the old or the new state on disk.
 // A file that does not parse is moved aside as `prefs.json.bad-<time>` and the backup (else nothing)
 // is used; the player is told once through `takeNotice()`.
 #include <filesystem>
@@ -34,7 +36,7 @@ private:
 class PrefStore {
 public:
     // Steps of a save, so tests can simulate a kill between any two of them.
-    enum class SaveStep { TempWritten, TempSynced, BackupMoved, Renamed, FolderSynced };
+    enum class SaveStep { TempWritten, TempSynced, BackupMade, Renamed, FolderSynced };
 
     explicit PrefStore(std::filesystem::path folder);
 
@@ -75,6 +77,14 @@ public:
         int exceptions_;  // exceptions in flight when the batch began
     };
     bool inBatch() const { return batchDepth_ > 0; }
+
+    // ---- moving a save between machines
+    // Replaces every value by those of `data` (one object of ints and texts, checked by the caller
+    // against what the game reads) and saves it. The state before is first written durably to
+    // `prefs.json.before-import-<time>`, which no later save touches, so an import never loses a
+    // save; returns that file, or an empty path when the store held nothing. Throws SaveError as
+    // save() does (the kept file, once written, stays).
+    std::filesystem::path replaceAll(nlohmann::ordered_json data);
 
     // ---- inspection and recovery
     // The whole store as one compact JSON object (what `dump` prints).

@@ -38,6 +38,7 @@ using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 
 class MixerAudio;
 MixerAudio* gOpenMixer = nullptr;
+bool gPaused = false;  // the window is minimised
 
 class MixerAudio : public AudioBackend {
 public:
@@ -48,7 +49,7 @@ public:
     ~MixerAudio() override { shutdown(); }
 
     int play(const std::string& clip, bool loop, float volume) override {
-        if (!open_) return 0;
+        if (!open_ || (gPaused && !loop)) return 0;
         Mix_Chunk* c = chunk(clip);
         if (!c) return 0;
         int ch = 0;
@@ -62,6 +63,7 @@ public:
             warnOnce("audio:play:" + clip, "cannot play " + clip + ": " + Mix_GetError());
             return 0;
         }
+        if (gPaused) Mix_Pause(ch);
         generation_ = generation_ % kMaxGeneration + 1;
         gen_[size_t(ch)] = generation_;
         return int(generation_) * kChannels + ch + 1;
@@ -232,8 +234,17 @@ void openDeferredAudio() {
     if (gDeferred) gDeferred->open();
 }
 
+void pauseAudio(bool paused) {
+    if (gPaused == paused) return;
+    gPaused = paused;
+    if (!gOpenMixer) return;
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
+}
+
 void shutdownAudio() {
     if (gOpenMixer) gOpenMixer->shutdown();
+    gPaused = false;
 }
 
 }  // namespace plat::sdl

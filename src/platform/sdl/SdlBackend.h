@@ -1,8 +1,10 @@
 #pragma once
 // The SDL2 backend: the window, the renderer that draws the scene tree, input, fonts and audio.
 // This folder is the only code that includes SDL.
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace plat {
@@ -14,10 +16,14 @@ class Resources;
 namespace plat::sdl {
 
 struct WindowOptions {
-    bool fullscreen = false;
+    // Full screen or a window; not given: as the window was last left (see placementFile).
+    std::optional<bool> fullscreen;
+    // Where the window's place, size and full-screen state are remembered between runs
+    // (plat::WindowPlacement); empty: nothing is remembered.
+    std::filesystem::path placementFile;
     std::string fontFile;   // empty: "Noto Sans CJK SC" found through fontconfig
     int fontIndex = -1;     // face index inside a .ttc; -1: the one fontconfig reports
-    int width = 450, height = 800;
+    int width = 450, height = 800;  // the first run's window size
     // Stops the run after this many frames have been presented (0: runs until quit). A start-up
     // measurement runs one frame and leaves.
     int maxFrames = 0;
@@ -25,7 +31,8 @@ struct WindowOptions {
 
 // Initialises SDL video, opens a resizable high-DPI window showing the 720 x 1280 canvas letterboxed
 // (accelerated renderer with vsync, else software), and runs frames until the engine asks to quit or
-// the window is closed. `beforeFrame` runs at the start of every frame (after input).
+// the window is closed. `beforeFrame` runs at the start of every frame (after input). The window
+// opens where it was left and remembers where it is left; the sound pauses while it is minimised.
 // Returns 0, or 1 with a message box when no window could be made.
 int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void(float dt)>& beforeFrame);
 

@@ -32,6 +32,9 @@ RenderStats& mutableStats();
 // Called by runWindow once its first frame is presented: the backend from makeDeferredAudio opens
 // the sound device then, not before.
 void openDeferredAudio();
+// Called by runWindow while its window is minimised (true) and when it is back (false): every voice
+// pauses and resumes where it was; one-shots asked for meanwhile are dropped, loops start paused.
+void pauseAudio(bool paused);
 // Called by runWindow when it tears SDL down, so the mixer backend lets go of its chunks first.
 void shutdownAudio();
 

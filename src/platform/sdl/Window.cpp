@@ -8,6 +8,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
+#include "platform/WindowPlacement.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlCommon.h"
 #include "platform/sdl/TreeRenderer.h"
@@ -31,6 +32,58 @@ Vec2 canvasFromLogical(float lx, float ly) { return {lx - kCanvasW / 2.0f, kCanv
 // Finger coordinates arrive normalised to the letterboxed canvas.
 Vec2 canvasFromFinger(float nx, float ny) { return canvasFromLogical(nx * kCanvasW, ny * kCanvasH); }
 
+// The usable areas of the displays attached now.
+std::vector<DisplayArea> displayAreas() {
+    std::vector<DisplayArea> areas;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) areas.push_back({r.x, r.y, r.w, r.h});
+    }
+    return areas;
+}
+
+// Follows the window's place and size while it is a plain window (full screen and maximised sizes
+// are the screen's, not the player's choice), so the next run opens where this one was left.
+class PlacementMemory {
+public:
+    explicit PlacementMemory(const WindowOptions& opt) : file_(opt.placementFile) {
+        place_.width = opt.width;
+        place_.height = opt.height;
+        if (!file_.empty()) stored_ = readPlacement(file_);
+        if (stored_) place_ = *stored_;
+        place_ = fitToDisplays(place_, displayAreas());
+        if (opt.fullscreen) place_.fullscreen = *opt.fullscreen;
+    }
+    const WindowPlacement& place() const { return place_; }
+
+    void onWindowEvent(SDL_Window* window, const SDL_WindowEvent& ev) {
+        const Uint32 flags = SDL_GetWindowFlags(window);
+        if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+        if (ev.event == SDL_WINDOWEVENT_MOVED) {
+            place_.x = ev.data1;
+            place_.y = ev.data2;
+        } else if (ev.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            place_.width = ev.data1;
+            place_.height = ev.data2;
+        }
+    }
+
+    // Writes the placement the window is left in, when it is not the one stored.
+    void remember(SDL_Window* window) {
+        if (file_.empty()) return;
+        const Uint32 flags = SDL_GetWindowFlags(window);
+        place_.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+        place_.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+        if (stored_ != place_ && !writePlacement(file_, place_))
+            warnOnce("window:placement", "cannot remember the window's place in " + file_.string());
+    }
+
+private:
+    std::filesystem::path file_;
+    std::optional<WindowPlacement> stored_;
+    WindowPlacement place_;
+};
+
 void tearDown() {
     shutdownAudio();
     Mix_CloseAudio();
@@ -53,9 +106,13 @@ int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void
 
     int result = 0;
     {
-        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (opt.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        WindowPtr window(SDL_CreateWindow("Quen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, opt.width),
-                                          std::max(1, opt.height), flags));
+        PlacementMemory memory(opt);
+        const WindowPlacement& place = memory.place();
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (place.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+        const int x = place.x.value_or(int(SDL_WINDOWPOS_CENTERED)), y = place.y.value_or(int(SDL_WINDOWPOS_CENTERED));
+        WindowPtr window(SDL_CreateWindow("Quen", x, y, std::max(1, place.width), std::max(1, place.height), flags));
         RendererPtr renderer;
         if (window) {
             renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
@@ -151,6 +208,13 @@ int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void
                             }
                             break;
                         }
+                        case SDL_WINDOWEVENT:
+                            memory.onWindowEvent(window.get(), ev.window);
+                            if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) pauseAudio(true);
+                            else if (ev.window.event == SDL_WINDOWEVENT_RESTORED ||
+                                     ev.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                                pauseAudio(false);
+                            break;
                         case SDL_RENDER_TARGETS_RESET:
                         case SDL_RENDER_DEVICE_RESET:
                             // Some drivers lose every texture here; they are made again on demand.
@@ -195,6 +259,7 @@ int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void
                 }
             }
             tree.clear();
+            memory.remember(window.get());
         }
     }
     tearDown();

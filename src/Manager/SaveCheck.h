@@ -1,0 +1,27 @@
+#pragma once
+// What a save brought in from outside (`quen --import-save FILE`) must be before it may replace the
+// player's store: a store this game reads as it was written, never one that the game would quietly
+// read as defaults.
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace Quen {
+
+// The kinds of value the store holds: ints, free texts, and the collection texts, each read by its
+// manager's `fromJson`.
+enum class StoredKind { Int, Text, EquipManager, YaoManager, PartnerManager };
+
+// The kind the game stores under `key`, or nullopt for a key it does not know. Known are the int keys
+// of `App::defaultOf`, the families of numbered keys (a base name followed at once by an item's
+// number in plain decimal: "wuhun_value3", "friend_open2"), the three collections and the copies of
+// damaged collection texts kept beside them ("EquipManager.bad").
+std::optional<StoredKind> storedKind(const std::string& key);
+
+// The store in `text` when it is one this game can read: one JSON object, no key twice, every key
+// known and of its kind (ints within 32 bits), every collection text one its loader reads. Otherwise
+// nullopt, and `problem` says what is wrong in one line naming the key.
+std::optional<nlohmann::ordered_json> checkSave(const std::string& text, std::string& problem);
+
+}  // namespace Quen

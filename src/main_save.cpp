@@ -1,0 +1,81 @@
+#include "main_save.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Manager/SaveCheck.h"
+#include "platform/PrefStore.h"
+
+namespace fs = std::filesystem;
+
+namespace quen_cli {
+
+namespace {
+
+// A save is a few kilobytes; anything far larger is not one, and is not read whole into memory.
+constexpr std::uintmax_t kMaxSaveBytes = 16u << 20;
+
+bool hasSave(const fs::path& dataDir) {
+    std::error_code ec;
+    return fs::exists(dataDir / "prefs.json", ec) || fs::exists(dataDir / "prefs.json.bak", ec);
+}
+
+}  // namespace
+
+int exportSave(const fs::path& dataDir, const fs::path& file, std::ostream& out, std::ostream& err) {
+    if (!hasSave(dataDir)) {
+        err << "quen: no save to export in " << dataDir.string() << "\n";
+        return 2;
+    }
+    try {
+        plat::PrefStore store(dataDir);
+        if (std::string notice = store.takeNotice(); !notice.empty()) err << "quen: " << notice << "\n";
+        plat::atomicWriteFile(file, store.dumpJson() + "\n");
+        out << "exported the save of " << dataDir.string() << " to " << file.string() << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        err << "quen: cannot export the save: " << e.what() << "\n";
+        return 2;
+    }
+}
+
+int importSave(const fs::path& dataDir, const fs::path& file, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec) {
+        err << "quen: cannot read " << file.string() << ": " << ec.message() << "\n";
+        return 2;
+    }
+    if (size > kMaxSaveBytes) {
+        err << "quen: " << file.string() << " is not a save of this game: " << size << " bytes\n";
+        return 2;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+        err << "quen: cannot read " << file.string() << "\n";
+        return 2;
+    }
+    std::string problem;
+    auto data = Quen::checkSave(text.str(), problem);
+    if (!data) {
+        err << "quen: " << file.string() << " is not a save of this game: " << problem << "; nothing was changed\n";
+        return 2;
+    }
+    try {
+        plat::PrefStore store(dataDir);
+        // A damaged store being replaced has been kept aside all the same; say so.
+        if (std::string notice = store.takeNotice(); !notice.empty()) err << "quen: " << notice << "\n";
+        const fs::path kept = store.replaceAll(std::move(*data));
+        out << "imported " << file.string() << " into " << dataDir.string() << "\n";
+        if (!kept.empty()) out << "the save before is kept as " << kept.string() << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        err << "quen: cannot import the save: " << e.what() << "\n";
+        return 2;
+    }
+}
+
+}  // namespace quen_cli
