@@ -19,6 +19,11 @@
 #include "UI/Placeholders.h"
 #include "UI/UI_Battle.h"
 #include "UI/UI_Gk.h"
+#include "UI/UI_Hun.h"
+#include "UI/UI_Partner.h"
+#include "UI/UI_School.h"
+#include "UI/UI_Train.h"
+#include "UI/UI_WuHun.h"
 #include "platform/Engine.h"
 
 namespace Quen {
