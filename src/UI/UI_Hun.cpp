@@ -83,7 +83,7 @@ void UI_Hun::deaHun() {
 }
 
 void UI_Hun::dealDamage() {
-    const int damage = App::hun_damage();
+    const int damage = std::max(0, App::hun_damage());  // a damaged save below 0 shows none
     txt_damage->setText(App::getStr_num(damage) + " / " + App::getStr_num(need_damage));
     const float fill = need_damage > 0 ? float(damage) / float(need_damage) : 1.0f;
     img_damage->fillAmount = std::clamp(fill, 0.0f, 1.0f);
