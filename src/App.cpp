@@ -22,6 +22,11 @@
 #include "UI/UI_AllQiyu.h"
 #include "UI/UI_Pet.h"
 #include "UI/UI_Qiyu.h"
+#include "UI/UI_Hun.h"
+#include "UI/UI_Partner.h"
+#include "UI/UI_School.h"
+#include "UI/UI_Train.h"
+#include "UI/UI_WuHun.h"
 #include "platform/Engine.h"
 
 namespace Quen {

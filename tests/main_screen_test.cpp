@@ -10,6 +10,7 @@
 #include "Manager/ResManager.h"
 #include "UI/Placeholders.h"
 #include "UI/UI_Qiyu.h"
+#include "UI/UI_Train.h"
 #include "UI/UI_Battle.h"
 #include "UI/UI_Gk.h"
 #include "UI/UI_Break.h"

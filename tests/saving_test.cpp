@@ -20,6 +20,7 @@
 #include "UI/UI_Qiyu.h"
 #include "UI/UI_YaoInfo.h"
 #include "UI/UI_TS.h"
+#include "UI/UI_WuHun.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -132,6 +133,37 @@ protected:
                  app().ui_qiyu->ui_yao_info->show(app().yaoManager->yao_shou_list[0]);
              },
              [this] { press("UI_YaoInfo.btnUp"); }},
+            {"sign a contract",
+             [this] {
+                 App::hun_damage(5000);
+                 press("UI_School.show");
+             },
+             [this] { press("UI_School.btnHunHuan"); }},
+            {"start the free contract battle",
+             [this] {
+                 App::task_index(2);  // contract battles started
+                 press("UI_School.show");
+                 press("UI_School.btnHunHuan");
+             },
+             [this] { press("UI_Hun.btnBattle", 0); }},
+            {"give a colleague a stone",
+             [this] {
+                 App::total_haoshi(3);
+                 press("UI_School.show");
+                 press("UI_School.btnPartner");
+                 press("ImgPartner.btnPress", 0);
+             },
+             [this] { press("UI_Partner.btnFriend", 1); }},
+            {"an awakening",
+             [this] {
+                 App::total_yulu(2);
+                 app().ui_wuhun->show();
+                 press("UI_WuHun.btnPage", 1);
+             },
+             [this] {
+                 press("UI_WuHun.btnMake");
+                 wait(2.0f);
+             }},
         };
     }
 

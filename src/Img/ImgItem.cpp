@@ -1,7 +1,9 @@
 #include "Img/ImgItem.h"
 
 #include "App.h"
+#include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"
+#include "Rules/Training.h"
 #include "ParEfx.h"
 #include "UI/UI_Info.h"
 #include "platform/Anim.h"
@@ -57,13 +59,15 @@ void ImgItem::dealItem() {
         }
     }
 
-    if (item_index == kContractSlot && App::hun_level() > 0) {
+    // The contract slot shows the last ring won; a stored level past the last ring shows the last.
+    const int rings = rules::hunRingsWon(tables(), App::hun_level());
+    if (item_index == kContractSlot && rings > 0) {
         txt_name->node()->hide();
         img_icon->node()->hide();
         txt_equip_lv->node()->hide();
         img_equip->node()->show();
         if (const ResManager* res = ResManager::Instance())
-            img_equip->setAsset(ResManager::pictureAt(res->res_hun_icon, App::hun_level() - 1));
+            img_equip->setAsset(ResManager::pictureAt(res->res_hun_icon, rings - 1));
     }
 }
 
@@ -76,7 +80,7 @@ void ImgItem::makeEfxGet() {
 void ImgItem::btnPress() {
     App* app = App::Instance();
     if (item_index == kContractSlot) {
-        if (App::hun_level() > 0) app->ui_info->showHun(App::hun_level() - 1);
+        if (const int rings = rules::hunRingsWon(tables(), App::hun_level()); rings > 0) app->ui_info->showHun(rings - 1);
         return;
     }
     if (equip_index >= 0 && size_t(equip_index) < app->equipManager->equip_list.size())

@@ -3,6 +3,7 @@
 #include "App.h"
 #include "Manager/CsvManager.h"
 #include "Manager/EquipManager.h"
+#include "Rules/Partner.h"
 
 namespace Quen {
 
@@ -30,12 +31,9 @@ void PartnerManager::init() {
 }
 
 void PartnerManager::checkOpen() {
-    for (auto& p : partner_list) {
-        const std::string need = p.partner_need();
-        if (need == "video") continue;
-        int chapter = 0;
-        if (parseInt32(need, chapter) && App::big_gk_index() >= chapter) p.partner_open = 1;
-    }
+    std::vector<rules::PartnerData> plain(partner_list.begin(), partner_list.end());
+    rules::openPartnersByStage(plain, tables(), App::big_gk_index());
+    for (size_t i = 0; i < plain.size(); ++i) partner_list[i].partner_open = plain[i].partner_open;
 }
 
 std::string PartnerManager::toJson() const {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Rules/Training.h"
+
 namespace Quen::rules {
 
 float roundOneDecimal(float v) {
@@ -38,7 +40,8 @@ float totalValue(const Player& p, const Tables& t, int index) {
     const float interns = specialValue(p, t, index);
     if (index <= 3) {
         s = s + s * interns / 100;
-        if (p.hun_level >= 1) s = s + float(cellInt(t.hun_data, index + 2, p.hun_level - 1));
+        if (const int rings = hunRingsWon(t, p.hun_level); rings >= 1)
+            s = s + float(cellInt(t.hun_data, index + 2, rings - 1));
         if (index >= 0) s = s + float(p.base_value[size_t(index)]);
     } else {
         s = s + interns;
@@ -55,7 +58,7 @@ float allValue(const Player& p, const Tables& t) {
 }
 
 float enemyValue(const Player& p, const Tables& t, int index, int battle_type) {
-    if (battle_type == kWuhunBattle) return float(cellInt(t.wuhun_data, p.wuhun_star_lv + 1, index));
+    if (battle_type == kWuhunBattle) return float(cellInt(t.wuhun_data, wuhunStar(t, p.wuhun_star_lv) + 1, index));
     if (battle_type == kSoulBattle) return index == 0 ? 1.0f : 0.0f;
 
     const float stage = float(totalGkIndex(p.big_gk_index, p.small_gk_index));

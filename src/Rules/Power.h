@@ -31,7 +31,7 @@ float specialEnemyValue(const Player& p, const Tables& t, int index);
 // The enemy's value `index` in a battle of `battle_type`: a stage grows from enemy_data with the
 // stage number, its interns adding a percentage to the attributes and points elsewhere (rounded); the
 // soul challenge has attack 1 and nothing else; a martial soul opponent is the wuhun_data cell of
-// today's star level, as it is.
+// today's star level (held to the star levels the table has), as it is.
 float enemyValue(const Player& p, const Tables& t, int index, int battle_type);
 
 }  // namespace Quen::rules

@@ -8,12 +8,14 @@
 #include "Manager/AdsManager.h"
 #include "Manager/CsvManager.h"
 #include "Rules/Power.h"
+#include "Rules/Training.h"
 #include "Manager/ResManager.h"
 #include "Sp/SpNum.h"
 #include "Sp/SpRole.h"
 #include "UI/UI_Main.h"
 #include "UI/UI_Video.h"
-#include "UI/Placeholders.h"
+#include "UI/UI_Hun.h"
+#include "UI/UI_WuHun.h"
 #include "platform/Engine.h"
 
 namespace Quen {
@@ -277,7 +279,7 @@ void UI_Battle::makeResult(int index) {
         setShown(ui_win, true);
     } else if (game_battle_type == 2) {
         setShown(ui_wuhun_win, true);
-        const int liquor = rules::addSat(rules::addSat(App::wuhun_star_lv(), App::wuhun_star_lv()), 1);
+        const int liquor = rules::wuhunLiquor(rules::wuhunStar(tables(), App::wuhun_star_lv()));
         if (txt_whuhun_get) txt_whuhun_get->setText("+ " + std::to_string(liquor));
         App::total_yulu(rules::addSat(App::total_yulu(), liquor));
     }

@@ -10,6 +10,7 @@
 #include "ParEfx.h"
 #include "UI/Placeholders.h"
 #include "UI/UI_Qiyu.h"
+#include "UI/UI_Train.h"
 #include "UI/UI_Gk.h"
 #include "UI/UI_Break.h"
 #include "UI/UI_Change.h"

@@ -518,6 +518,43 @@ Buffer makeCrit() {
     return bus.data();
 }
 
+// A contract signed: a stamp's thud, then a bright chord with sparkle.
+Buffer makeRing() {
+    Bus bus(frames(1.5), false);
+    bus.add(0, kick(120.0, 48.0, 0.25), 1.0);
+    bus.add(0, noise(31, 0.06, Biquad::Kind::Lowpass, 1800, 600, 0.8, percussive(0.06, 0.02)), 0.8);
+    const int chord[] = {76, 80, 83, 88};
+    for (int i = 0; i < 4; ++i)
+        bus.addSeconds(0.18 + i * 0.05, bell(midiHz(chord[i]), 0.9, {Partial{1.0, 1.0, 5.0}, Partial{2.0, 0.4, 9.0}, Partial{3.01, 0.2, 14.0}}), 0.35);
+    makeSparkle(bus, 0.35, 9, 0.06, 51, 0.3);
+    return bus.data();
+}
+
+// An awakening: a rising shimmer that opens into a sustained glow.
+Buffer makeAwake() {
+    Bus bus(frames(1.4), false);
+    bus.add(0, noise(37, 0.9, Biquad::Kind::Bandpass, 500, 6000, 1.4, [](double u) {
+        const double w = std::sin(kPi * std::pow(u, 1.6));
+        return w * w;
+    }), 0.8);
+    Tone rise;
+    rise.wave = Wave::Triangle; rise.hz = midiHz(60); rise.glideTo = midiHz(84); rise.glideTime = 0.8;
+    rise.gate = 0.85; rise.env = {0.05, 0.3, 0.7, 0.4}; rise.sub = 0.0;
+    bus.add(0, render(rise), 0.35);
+    for (int n : {84, 88, 91})
+        bus.addSeconds(0.8, bell(midiHz(n), 0.6, {Partial{1.0, 1.0, 6.0}, Partial{2.0, 0.3, 10.0}}), 0.25);
+    makeSparkle(bus, 0.85, 6, 0.07, 57, 0.25);
+    return bus.data();
+}
+
+// A gift handed over: two soft rising bell notes.
+Buffer makeGift() {
+    Bus bus(frames(0.7), false);
+    bus.add(0, bell(midiHz(84), 0.45, {Partial{1.0, 1.0, 9.0}, Partial{2.0, 0.25, 16.0}}), 0.5);
+    bus.addSeconds(0.11, bell(midiHz(91), 0.5, {Partial{1.0, 1.0, 8.0}, Partial{3.0, 0.15, 18.0}}), 0.45);
+    return bus.data();
+}
+
 Tone brass(double note, double gate) {
     Tone t;
     t.wave = Wave::Saw; t.hz = midiHz(note); t.gate = gate;
@@ -751,7 +788,8 @@ int main(int argc, char** argv) {
         {"levelup", makeLevelUp, false}, {"reward", makeReward, false}, {"hit", makeHit, false},
         {"crit", makeCrit, false},       {"shot", makeShot, false},       {"win", makeWin, false},       {"lose", makeLose, false},
         {"chou", makeChou, false},       {"reveal", makeReveal, false}, {"promote", makePromote, false},
-        {"menu_loop", makeMenuLoop, true}, {"battle_loop", makeBattleLoop, true}};
+        {"menu_loop", makeMenuLoop, true}, {"battle_loop", makeBattleLoop, true},
+        {"ring", makeRing, false},       {"awake", makeAwake, false},   {"gift", makeGift, false}};
 
     bool ok = true;
     for (const Clip& c : clips) {
