@@ -9,6 +9,7 @@
 #include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"
 #include "UI/Placeholders.h"
+#include "Scenes/Game.h"
 #include "UI/UI_Battle.h"
 #include "UI/UI_Gk.h"
 #include "UI/UI_Break.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "UI/Placeholders.h"
+#include "Scenes/Game.h"
 #include "UI/UI_Battle.h"
 #include "UI/UI_Gk.h"
 #include "UI/UI_Break.h"

@@ -10,5 +10,3 @@ QUEN_REGISTER(UI_Train);
 QUEN_REGISTER(UI_WuHun);
 QUEN_REGISTER(UI_Pet);
 }  // namespace Quen
-
-QUEN_REGISTER(Game);

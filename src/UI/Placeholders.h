@@ -23,10 +23,3 @@ QUEN_PLACEHOLDER(UI_Pet)
 #undef QUEN_PLACEHOLDER
 
 }  // namespace Quen
-
-// The chat mini-game's root lives outside the game's namespace.
-class Game : public Quen::Screen {
-    QUEN_COMPONENT(Game)
-public:
-    void Show() { show(); }
-};

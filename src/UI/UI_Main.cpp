@@ -9,6 +9,7 @@
 #include "Manager/ResManager.h"
 #include "ParEfx.h"
 #include "UI/Placeholders.h"
+#include "Scenes/Game.h"
 #include "UI/UI_Gk.h"
 #include "UI/UI_Break.h"
 #include "UI/UI_Change.h"
