@@ -17,6 +17,7 @@
 #include "UI/UI_Luzi.h"
 #include "UI/UI_Value.h"
 #include "UI/Placeholders.h"
+#include "Scenes/Game.h"
 #include "UI/UI_Battle.h"
 #include "UI/UI_Gk.h"
 #include "UI/UI_AllQiyu.h"
@@ -105,6 +106,7 @@ std::optional<int> App::defaultOf(const std::string& key) {
 #undef QUEN_DEFAULT_ENTRY
     if (auto it = kDefaults.find(key); it != kDefaults.end()) return it->second;
     if (key.rfind("wuhun_value", 0) == 0 && key.size() > 11) return 0;
+    if (auto chat = ::Game::storedDefault(key)) return chat;
     return std::nullopt;
 }
 

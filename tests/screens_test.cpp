@@ -9,6 +9,7 @@
 #include "UI/UI_AllQiyu.h"
 #include "UI/UI_Pet.h"
 #include "UI/UI_Qiyu.h"
+#include "Scenes/Game.h"
 #include "UI/UI_Battle.h"
 #include "UI/UI_Gk.h"
 #include "UI/UI_Hun.h"

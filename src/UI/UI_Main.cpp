@@ -11,6 +11,7 @@
 #include "UI/Placeholders.h"
 #include "UI/UI_Qiyu.h"
 #include "UI/UI_Train.h"
+#include "Scenes/Game.h"
 #include "UI/UI_Gk.h"
 #include "UI/UI_Break.h"
 #include "UI/UI_Change.h"

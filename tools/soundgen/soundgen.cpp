@@ -426,6 +426,29 @@ Buffer makeEquip() {
     return bus.data();
 }
 
+// The chat game: a soft two-note "bloop" as a bubble goes out, a light tick-and-chime as an answer
+// is picked.
+Buffer makeChatSend() {
+    Bus bus(frames(0.22), false);
+    Tone a;
+    a.hz = midiHz(76); a.glideTo = midiHz(83); a.glideTime = 0.05; a.gate = 0.05; a.wave = Wave::Triangle;
+    a.env = {0.003, 0.06, 0.0, 0.06};
+    bus.add(0, render(a), 0.7);
+    Tone b = a;
+    b.hz = midiHz(88); b.glideTo = midiHz(88);
+    bus.addSeconds(0.06, render(b), 0.4);
+    return bus.data();
+}
+
+Buffer makeChatPick() {
+    Bus bus(frames(0.45), false);
+    const auto partials = {Partial{1.0, 1.0, 8.0}, Partial{3.0, 0.25, 14.0}};
+    bus.add(0, noise(17, 0.01, Biquad::Kind::Highpass, 5000, 5000, 0.7, percussive(0.01, 0.003)), 0.35);
+    bus.addSeconds(0.01, bell(midiHz(84), 0.4, partials), 0.45);  // C6
+    bus.addSeconds(0.07, bell(midiHz(91), 0.35, partials), 0.3);  // G6
+    return bus.data();
+}
+
 void makeSparkle(Bus& bus, double start, int count, double spacing, std::uint32_t seed, double gain) {
     Rng rng(seed);
     const int scale[] = {96, 98, 100, 103, 105, 108};  // C7 pentatonic
@@ -789,7 +812,8 @@ int main(int argc, char** argv) {
         {"crit", makeCrit, false},       {"shot", makeShot, false},       {"win", makeWin, false},       {"lose", makeLose, false},
         {"chou", makeChou, false},       {"reveal", makeReveal, false}, {"promote", makePromote, false},
         {"menu_loop", makeMenuLoop, true}, {"battle_loop", makeBattleLoop, true},
-        {"ring", makeRing, false},       {"awake", makeAwake, false},   {"gift", makeGift, false}};
+        {"ring", makeRing, false},       {"awake", makeAwake, false},   {"gift", makeGift, false},
+        {"chat_send", makeChatSend, false}, {"chat_pick", makeChatPick, false}};
 
     bool ok = true;
     for (const Clip& c : clips) {

@@ -1,6 +1,0 @@
-#include "UI/Placeholders.h"
-
-namespace Quen {
-}  // namespace Quen
-
-QUEN_REGISTER(Game);
