@@ -16,7 +16,6 @@
 #include "UI/UI_Break.h"
 #include "UI/UI_Luzi.h"
 #include "UI/UI_Value.h"
-#include "UI/Placeholders.h"
 #include "Scenes/Game.h"
 #include "UI/UI_Battle.h"
 #include "UI/UI_Gk.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "UI/Placeholders.h"
 #include "UI/UI_AllQiyu.h"
 #include "UI/UI_Pet.h"
 #include "UI/UI_Qiyu.h"

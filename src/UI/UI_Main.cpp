@@ -8,7 +8,6 @@
 #include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"
 #include "ParEfx.h"
-#include "UI/Placeholders.h"
 #include "UI/UI_Qiyu.h"
 #include "UI/UI_Train.h"
 #include "Scenes/Game.h"
