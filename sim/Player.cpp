@@ -6,7 +6,20 @@
 #include "Manager/CsvManager.h"
 #include "Rules/Duel.h"
 #include "Rules/Power.h"
+#include "Rules/Training.h"
+#include "Rules/Yao.h"
+#include "Img/ImgPartner.h"
+#include "Img/ImgYaoHead.h"
+#include "UI/UI_Hun.h"
+#include "UI/UI_Partner.h"
+#include "UI/UI_Qiyu.h"
+#include "UI/UI_School.h"
+#include "UI/UI_Train.h"
+#include "UI/UI_WuHun.h"
+#include "UI/UI_YaoInfo.h"
+#include "platform/Engine.h"
 #include "UI/UI_Battle.h"
+#include "UI/UI_Change.h"
 #include "UI/UI_Break.h"
 #include "UI/UI_Get.h"
 #include "UI/UI_Gk.h"
@@ -46,17 +59,21 @@ double worth(const Quen::rules::Player& p) {
 
 }  // namespace
 
-double Player::stageOdds(int samples) {
+namespace {
+double odds(int battleType, int samples) {
     const Quen::rules::Player me = App::Instance()->playerSnapshot();
     int wins = 0;
     for (int k = 0; k < samples; ++k) {
-        Quen::rules::Duel d = Quen::rules::makeDuel(me, Quen::tables(), Quen::rules::kStageBattle, 7919u * uint32_t(k + 1));
+        Quen::rules::Duel d = Quen::rules::makeDuel(me, Quen::tables(), battleType, 7919u * uint32_t(k + 1));
         d.start(nullptr);
         Quen::rules::playOut(d);
         wins += d.won();
     }
     return double(wins) / samples;
 }
+}  // namespace
+
+double Player::stageOdds(int samples) { return odds(Quen::rules::kStageBattle, samples); }
 
 bool Player::answerVideoOffer(bool helps) {
     App* app = App::Instance();
@@ -148,7 +165,15 @@ bool Player::fightStage() {
     if (!app->equipManager || app->equipManager->equip_list.empty()) return false;
     if (stageOdds() < 0.5) return false;
     if (!game_.press("UI_Main.btnDown", 4) || !game_.press("UI_Gk.btnBattle")) return false;
+    const bool won = playBattle();
+    won ? ++counters_.battles_won : ++counters_.battles_lost;
+    return won;
+}
+
+bool Player::playBattle() {
+    App* app = App::Instance();
     Quen::UI_Battle* b = app->ui_battle;
+    if (!shown(b)) return false;
     const float battleSeconds = b->skipToEnd();
     const float speed = float(std::max(1, App::battle_speed()));
     const float played = battleSeconds / speed;
@@ -158,10 +183,183 @@ bool Player::fightStage() {
     std::snprintf(line, sizeof line, "wait %.4g", double(played * 1.05f + 1.0f));
     game_.note(line);
     game_.charge(played);
-    const bool won = shown(b->ui_win);
+    const bool won = shown(b->ui_win) || shown(b->ui_wuhun_win);
     game_.press("UI_Battle.btnResult", won ? 0 : 1);
-    won ? ++counters_.battles_won : ++counters_.battles_lost;
+    dismissPrompts();
     return won;
+}
+
+void Player::leaveHubs() {
+    App* app = App::Instance();
+    dismissPrompts();
+    if (shown(app->ui_hun)) game_.press("UI_Hun.btnClose");
+    if (shown(app->ui_partner)) {
+        if (shown(app->ui_partner->friend_layer)) game_.press("UI_Partner.btnFriend", 0);
+        game_.press("UI_Partner.btnClose");
+    }
+    if (shown(app->ui_wuhun)) game_.press("UI_WuHun.btnClose");
+    if (shown(app->ui_school) && game_.press("UI_School.btnClose")) game_.wait(1.2f);
+    if (shown(app->ui_train) && game_.press("UI_Train.btnClose")) game_.wait(1.2f);
+}
+
+bool Player::contractBattle() {
+    App* app = App::Instance();
+    if (Quen::rules::hunAllWon(Quen::tables(), App::hun_level())) return false;
+    const bool free = App::hun_free_battle() == 0;
+    if (contractVideos_.first != App::day_time()) contractVideos_ = {App::day_time(), 0};
+    // Extra battles for videos: a few a day, so the rest of the day is still played.
+    if (!free && (!ads() || contractVideos_.second >= 3)) return false;
+    if (!game_.press("UI_School.show") || !game_.press("UI_School.btnHunHuan")) {
+        leaveHubs();
+        return false;
+    }
+    dismissPrompts();  // a contract signed on the way in
+    const int ringsBefore = App::hun_level();
+    bool fought = false;
+    if (free && game_.press("UI_Hun.btnBattle", 0)) {
+        fought = true;
+    } else if (!free && ads() && game_.press("UI_Hun.btnBattle", 1)) {
+        ++contractVideos_.second;
+        fought = answerVideoOffer(true) && shown(app->ui_battle);
+    }
+    if (fought) {
+        playBattle();
+        ++counters_.contract_battles;
+    }
+    leaveHubs();
+    return fought || App::hun_level() != ringsBefore;
+}
+
+bool Player::training() {
+    App* app = App::Instance();
+    const bool battlesLeft = App::wuhun_battle_count() < Quen::rules::kWuhunBattlesPerDay &&
+                             odds(Quen::rules::kWuhunBattle, 16) >= 0.5;
+    const bool liquor = App::total_yulu() >= 1;
+    if (!battlesLeft && !liquor) return false;
+    if (!game_.press("UI_Main.btnDown", 2)) return false;
+    if (!shown(app->ui_change) && !shown(app->ui_train)) {
+        dismissPrompts();  // the level gate's prompt
+        return false;
+    }
+    game_.wait(1.2f);
+    if (!game_.press("UI_Train.btnWuHun")) {
+        leaveHubs();
+        return false;
+    }
+    bool moved = false;
+    while (App::wuhun_battle_count() < Quen::rules::kWuhunBattlesPerDay && odds(Quen::rules::kWuhunBattle, 16) >= 0.5 &&
+           game_.press("UI_WuHun.btnBattle")) {
+        moved = true;
+        ++counters_.wuhun_battles;
+        if (!playBattle()) break;  // a loss closes onto the training hub
+    }
+    if (App::total_yulu() >= 1) {
+        if (!shown(app->ui_wuhun)) game_.press("UI_Train.btnWuHun");
+        game_.press("UI_WuHun.btnPage", 1);
+        for (int i = 0; i < 50 && App::total_yulu() >= 1 && game_.press("UI_WuHun.btnMake"); ++i) {
+            game_.wait(2.0f);
+            ++counters_.awakenings;
+            moved = true;
+        }
+    }
+    leaveHubs();
+    return moved;
+}
+
+bool Player::recruit() {
+    App* app = App::Instance();
+    if (!app->yaoManager) return false;
+    const int interns = int(app->yaoManager->yao_shou_list.size());
+    const bool full = Quen::rules::rosterFull(interns, App::yao_lan_count());
+    const int price = Quen::rules::chouPrice(App::chou_count());
+    const bool canDraw = !full && (ads() || App::total_money() >= price);
+    // A slot is bought only when the task chain waits for a draw (kind 3 counts draws).
+    const bool buySlot = full && ads() && App::task_index() == 3;
+    // Interns not yet at work while places are free.
+    const int working = int(app->yaoManager->yao_shou_battle_list.size());
+    const bool idle = working < std::min(Quen::rules::kMaxWorkers, App::qiyu_place_open()) && working < interns;
+    if (!canDraw && !idle && !buySlot) return false;
+    if (!game_.press("UI_Main.btnDown", 1)) return false;
+    bool moved = false;
+    if (buySlot) {
+        // The locked head at the end of the roster sells one more slot for a video.
+        int index = 0, locked = -1;
+        for (plat::Node* n : plat::engine().drawOrder())
+            if (auto* h = n->get<Quen::ImgYaoHead>()) {
+                if (h->img_video && h->img_video->shownInTree()) locked = index;
+                ++index;
+            }
+        if (locked >= 0 && game_.tap("ImgYaoHead[" + std::to_string(locked) + "]") && answerVideoOffer(true))
+            moved = true;
+    }
+    if (canDraw && game_.press("UI_Qiyu.showChou")) {
+        bool started = false;
+        if (ads()) started = game_.press("UI_Qiyu.btnChou", 1) && answerVideoOffer(true);
+        else started = game_.press("UI_Qiyu.btnChou", 0);
+        if (started) {
+            game_.wait(2.0f);  // the draw animation
+            game_.press("UI_Qiyu.bntChou_ok");
+            ++counters_.draws;
+            moved = true;
+        }
+        if (shown(app->ui_qiyu->chou_layer)) game_.press("UI_Qiyu.btnChou_close");
+        dismissPrompts();
+    }
+    // Every intern's detail: promote with spare copies when the cash allows, and send to work.
+    std::vector<int> heads;
+    int index = 0;
+    for (plat::Node* n : plat::engine().drawOrder())
+        if (auto* h = n->get<Quen::ImgYaoHead>()) {
+            if (h->yao_data) heads.push_back(index);
+            ++index;
+        }
+    for (int i : heads) {
+        if (!game_.tap("ImgYaoHead[" + std::to_string(i) + "]")) continue;
+        Quen::UI_YaoInfo* info = app->ui_qiyu->ui_yao_info;
+        if (!shown(info)) continue;
+        if (info->total_num >= info->need_up_num && App::total_money() >= info->need_up_money &&
+            game_.press("UI_YaoInfo.btnUp")) {
+            moved = true;
+            dismissPrompts();
+        }
+        if (shown(info) && shown(info->btn_battle) && game_.press("UI_YaoInfo.btnBattle")) {
+            moved = moved || int(app->yaoManager->yao_shou_battle_list.size()) > working;
+            dismissPrompts();
+        }
+        if (shown(info)) game_.press("UI_YaoInfo.btnClose");
+    }
+    dismissPrompts();
+    if (shown(app->ui_qiyu)) game_.press("UI_Qiyu.btnClose");
+    return moved;
+}
+
+bool Player::giveGifts() {
+    App* app = App::Instance();
+    if (!app->partnerManager) return false;
+    int open = -1, videoCard = -1;
+    for (const auto& p : app->partnerManager->partner_list) {
+        if (p.partner_open == 1 && (open < 0 || p.partner_level < app->partnerManager->partner_list[size_t(open)].partner_level))
+            open = p.partner_index;
+        if (p.partner_open == 0 && p.partner_need() == "video") videoCard = p.partner_index;
+    }
+    const bool unlock = ads() && videoCard >= 0;
+    const bool gift = open >= 0 && App::total_haoshi() >= 1;
+    if (!unlock && !gift) return false;
+    if (!game_.press("UI_School.show") || !game_.press("UI_School.btnPartner")) {
+        leaveHubs();
+        return false;
+    }
+    bool moved = false;
+    if (unlock && game_.press("ImgPartner.btnPress", videoCard) && answerVideoOffer(true)) moved = true;
+    if (gift && game_.press("ImgPartner.btnPress", open)) {
+        for (int i = 0; i < 200 && App::total_haoshi() >= 1 && game_.press("UI_Partner.btnFriend", 1); ++i) {
+            ++counters_.gifts;
+            moved = true;
+            dismissPrompts();
+        }
+    }
+    leaveHubs();
+    return moved;
 }
 
 bool Player::forge() {
@@ -189,7 +387,13 @@ bool Player::buyStamina() {
 bool Player::act() {
     stuck_.clear();
     if (closeDialogs()) return true;
-    if (collectTask() || promote() || raiseFurnace() || fightStage() || forge() || buyStamina()) return true;
+    // The day's free contract battle waits until the character is as strong as it gets today, unless
+    // the task chain is waiting for it (a task counts the actions of its own kind, and kind 2 is the
+    // start of a contract battle).
+    const bool chainWaitsForContract = App::task_index() == 2;
+    if (collectTask() || promote() || raiseFurnace() || (chainWaitsForContract && contractBattle()) || training() ||
+        recruit() || giveGifts() || fightStage() || forge() || contractBattle() || buyStamina())
+        return true;
     stuck_ = App::total_power() < 1 ? "no stamina left and the next stage is out of reach"
                                     : "nothing the policy can do";
     return false;

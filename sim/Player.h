@@ -20,6 +20,11 @@ struct Counters {
     int promotions = 0;
     int furnace_ups = 0;
     int tasks = 0;
+    int contract_battles = 0;
+    int wuhun_battles = 0;
+    int awakenings = 0;
+    int draws = 0;
+    int gifts = 0;
 };
 
 class Player {
@@ -43,6 +48,15 @@ private:
     bool promote();
     bool raiseFurnace();
     bool fightStage();
+    bool contractBattle();
+    bool training();
+    bool recruit();
+    bool giveGifts();
+    // Plays the battle a button has just started to its result and leaves the result panel; true when
+    // it was won.
+    bool playBattle();
+    // Closes the school or training hub the player stands in, through its fade.
+    void leaveHubs();
     bool forge();
     bool buyStamina();
     // Answers an open video offer: watches it (ads) or closes it (noads). True when one was open.
@@ -57,6 +71,8 @@ private:
     // looked at again until the cash allows it.
     std::pair<int, int> furnacePrice_{-1, 0};
     std::pair<int, int> breakPrice_{-1, 0};
+    // Videos for extra contract battles on the day `day_time` says (the ads policy's daily limit).
+    std::pair<int, int> contractVideos_{-1, 0};
 };
 
 }  // namespace quen_sim

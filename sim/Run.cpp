@@ -95,6 +95,13 @@ RunResult runSimulation(const RunConfig& opt) {
         summary["battles_lost"] = c.battles_lost;
         summary["promotions"] = c.promotions;
         summary["tasks"] = c.tasks;
+        summary["contract_battles"] = c.contract_battles;
+        summary["wuhun_battles"] = c.wuhun_battles;
+        summary["awakenings"] = c.awakenings;
+        summary["draws"] = c.draws;
+        summary["gifts"] = c.gifts;
+        summary["wuhun_star_lv"] = App::wuhun_star_lv();
+        summary["total_yulu"] = App::total_yulu();
         summary["videos"] = game.videos();
         summary["total_money"] = App::total_money();
         summary["total_power"] = App::total_power();

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "App.h"
+#include "platform/Automation.h"
 #include "platform/Engine.h"
 #include "platform/Template.h"
 #include "platform/Widgets.h"
@@ -56,7 +57,7 @@ void SimGame::startDay(plat::LocalDate day) {
     sv.today = day;
     sv.quit = [] { plat::engine().requestQuit(); };
     resources_->clearPrefabs();
-    plat::loadScene(*resources_, "screens/scene");
+    scene_ = plat::loadScene(*resources_, "screens/scene");
     e.frame(1.0f / 60);
     if (canPress("UI_Logo.btnPress", 1)) press("UI_Logo.btnPress", 1);
     press("UI_Cover.btnStart");
@@ -72,6 +73,17 @@ bool SimGame::press(const std::string& handler, std::optional<int> arg, float se
     if (found.size() != 1) return false;
     log_.push_back(pressLine(handler, arg));
     found[0]->press();
+    seconds_ += seconds;
+    return true;
+}
+
+bool SimGame::tap(const std::string& ref, float seconds) {
+    std::string err;
+    plat::Node* n = plat::resolveRef(scene_, ref, err);
+    auto* b = n ? n->get<plat::Button>() : nullptr;
+    if (!b || !n->shownInTree() || !b->pressable || plat::engine().isBlocked(b)) return false;
+    log_.push_back("tap " + ref);
+    b->press();
     seconds_ += seconds;
     return true;
 }

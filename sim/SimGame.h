@@ -35,6 +35,8 @@ public:
     // is none (or more than one). Charges `seconds` of the player's time when it tapped.
     bool press(const std::string& handler, std::optional<int> arg = std::nullopt, float seconds = 1.0f);
     bool canPress(const std::string& handler, std::optional<int> arg = std::nullopt) const;
+    // Taps the button at a script REF (`ImgYaoHead[2]`), with the same checks as a script's `tap`.
+    bool tap(const std::string& ref, float seconds = 1.0f);
     // Runs frames of 1/60 s for `seconds` of unscaled time, charged and logged.
     void wait(float seconds);
     // Charges the player's clock without running frames (a battle played to its end at once).
@@ -57,6 +59,7 @@ private:
     std::unique_ptr<plat::ScriptedHost> host_;
     std::unique_ptr<plat::RecordingAudio> audio_;
     plat::Random random_;
+    plat::Node* scene_ = nullptr;
     double seconds_ = 0;
     int videos_ = 0;
     std::vector<std::string> log_;
