@@ -174,6 +174,10 @@ bool Player::playBattle() {
     App* app = App::Instance();
     Quen::UI_Battle* b = app->ui_battle;
     if (!shown(b)) return false;
+    // The speed-up is a video once, then three steps that stay stored: the ads player buys it and
+    // fights at the top speed.
+    if (ads() && App::speed_open() == 0 && game_.press("UI_Battle.btnSpeedOpen")) answerVideoOffer(true);
+    for (int i = 0; i < 3 && App::speed_open() == 1 && App::battle_speed() != 3; ++i) game_.press("UI_Battle.btnSpeed");
     const float battleSeconds = b->skipToEnd();
     const float speed = float(std::max(1, App::battle_speed()));
     const float played = battleSeconds / speed;

@@ -33,6 +33,24 @@ int countOpenPartners() {
 
 }  // namespace
 
+// The first time each milestone holds: {"day", "minute"} (minutes of play since the start).
+static void noteMilestones(nlohmann::ordered_json& m, int day, double minute) {
+    if (m.empty()) {
+        for (const char* k : {"first_promotion", "chapter_1_done", "chapter_3_done", "chapter_5_done", "ring_1",
+                              "ring_2", "ring_3", "ring_4", "ring_5", "ring_6", "all_five_stars"})
+            m[k] = nullptr;
+    }
+    auto mark = [&](const char* key, bool holds) {
+        if (holds && m[key].is_null()) m[key] = {{"day", day}, {"minute", int(minute)}};
+    };
+    mark("first_promotion", App::break_level() >= 1);
+    mark("chapter_1_done", App::big_gk_index() >= 1);
+    mark("chapter_3_done", App::big_gk_index() >= 3);
+    mark("chapter_5_done", App::big_gk_index() >= 5);
+    for (int r = 1; r <= 6; ++r) mark(("ring_" + std::to_string(r)).c_str(), App::hun_level() >= r);
+    mark("all_five_stars", App::wuhun_star_lv() >= 5);
+}
+
 RunResult runSimulation(const RunConfig& opt) {
     // The store saves durably at every change; in memory-backed /dev/shm that costs no disk waits.
     const fs::path tmp = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
@@ -43,6 +61,8 @@ RunResult runSimulation(const RunConfig& opt) {
     RunResult result;
     auto& summary = result.summary;
     auto& timeline = result.timeline;
+    nlohmann::ordered_json milestones;
+    noteMilestones(milestones, 1, 0);
     std::string deadEnd;
     int idleDays = 0;
     {
@@ -65,6 +85,7 @@ RunResult runSimulation(const RunConfig& opt) {
                     break;  // nothing more today: wait for the next day
                 }
                 ++actions;
+                noteMilestones(milestones, day + 1, game.seconds() / 60);
             }
             timeline.push_back(sampleNow(game.seconds() / 60, day + 1, game.videos()));
             if (progressKey() == before) {
@@ -106,6 +127,7 @@ RunResult runSimulation(const RunConfig& opt) {
         summary["total_money"] = App::total_money();
         summary["total_power"] = App::total_power();
         summary["total_haoshi"] = App::total_haoshi();
+        summary["milestones"] = milestones;
         summary["dead_end"] = deadEnd.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(deadEnd);
         summary["store"] = nlohmann::ordered_json::parse(game.prefs().dumpJson());
 

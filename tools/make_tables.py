@@ -157,7 +157,7 @@ INTERNS = [
 # in units of 10000, flat bonus to attack/life/defence/agility (only the newest
 # contract counts), quality counted from 1.
 CONTRACTS = [
-    ("实习合同", 0.5, 20, 200, 8, 10, 3),
+    ("实习合同", 0.15, 20, 200, 8, 10, 3),
     ("劳务合同", 2.0, 60, 600, 24, 30, 4),
     ("正式合同", 6.0, 150, 1500, 60, 70, 5),
     ("年薪合同", 15.0, 350, 3500, 140, 160, 6),
