@@ -83,13 +83,11 @@ private:
 // Presses the one button bound to `handler` (and `arg`, when not negative) that a player could tap
 // now; false, with a message, when there is none.
 inline bool press(const std::string& handler, int arg = -1) {
-    auto& e = plat::engine();
-    for (plat::Node* n : e.drawOrder())
-        if (auto* b = n->get<plat::Button>();
-            b && b->handlerName == handler && (arg < 0 || b->arg == arg) && b->pressable && !e.isBlocked(b)) {
-            b->press();
-            return true;
-        }
+    auto found = plat::engine().reachableButtons(handler, arg < 0 ? std::nullopt : std::optional<int>(arg));
+    if (!found.empty()) {
+        found.front()->press();
+        return true;
+    }
     std::fprintf(stderr, "no button for %s\n", handler.c_str());
     return false;
 }

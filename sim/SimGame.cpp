@@ -13,16 +13,6 @@ namespace quen_sim {
 
 namespace {
 
-std::vector<plat::Button*> buttonsBound(const std::string& handler, std::optional<int> arg) {
-    std::vector<plat::Button*> out;
-    auto& e = plat::engine();
-    for (plat::Node* n : e.drawOrder())
-        if (auto* b = n->get<plat::Button>(); b && b->handlerName == handler && (!arg || b->arg == *arg) &&
-                                              b->pressable && !e.isBlocked(b))
-            out.push_back(b);
-    return out;
-}
-
 std::string pressLine(const std::string& handler, std::optional<int> arg) {
     return "press " + handler + (arg ? " " + std::to_string(*arg) : "");
 }
@@ -65,11 +55,11 @@ void SimGame::startDay(plat::LocalDate day) {
 }
 
 bool SimGame::canPress(const std::string& handler, std::optional<int> arg) const {
-    return buttonsBound(handler, arg).size() == 1;
+    return plat::engine().reachableButtons(handler, arg).size() == 1;
 }
 
 bool SimGame::press(const std::string& handler, std::optional<int> arg, float seconds) {
-    auto found = buttonsBound(handler, arg);
+    auto found = plat::engine().reachableButtons(handler, arg);
     if (found.size() != 1) return false;
     log_.push_back(pressLine(handler, arg));
     found[0]->press();

@@ -279,7 +279,9 @@ TEST_P(ScreenAndRules, EndTheSameDuelTheSameWay) {
     EXPECT_EQ(b.duel()->shots, sim.shots);
     EXPECT_EQ(app().yao_shou_enemy_list.size(), drawn.size());
     EXPECT_GE(sim.round_count, 2) << "a duel long enough to show anything";
-    if (a.battleType == 0) EXPECT_EQ(drawn.size(), 3u);
+    if (a.battleType == 0) {
+        EXPECT_EQ(drawn.size(), 3u);
+    }
 }
 
 TEST_F(Battle, ABattleSkippedToItsEndLeavesTheGameAsTheBattleOnScreenWould) {

@@ -223,7 +223,9 @@ TEST_F(Training, TheTrainingPageShowsTheDaysStarsBoxesAndBattlesLeft) {
         }
         EXPECT_EQ(shown(wuhun().btn_battle), c.battle) << c.count;
         EXPECT_EQ(shown(wuhun().txt_train_free), !c.battle) << c.count;
-        if (c.countText) EXPECT_EQ(wuhun().txt_train_count->text(), c.countText);
+        if (c.countText) {
+            EXPECT_EQ(wuhun().txt_train_count->text(), c.countText);
+        }
         EXPECT_TRUE(shown(wuhun().img_train));
         EXPECT_FALSE(shown(wuhun().img_awake));
         wuhun().btnClose();

@@ -299,7 +299,7 @@ Duel makeDuel(const Player& player, const Tables& tables, int battle_type, uint3
     return Duel(ours, theirs, std::move(rng));
 }
 
-float playOut(Duel& duel, float step) {
+float playOut(Duel& duel, float step, const std::function<void()>& land) {
     double seconds = 0;
     // A duel ends within its round limit; the bound only guards against a fault in the rules.
     for (long n = 0; !duel.finished() && n < 10'000'000; ++n) {
@@ -307,7 +307,8 @@ float playOut(Duel& duel, float step) {
         duel.tick(step);
         seconds += step;
         if (duel.shotInFlight()) {
-            duel.land();
+            if (land) land();
+            else duel.land();
             seconds += Duel::kShotFlight;
         }
     }

@@ -13,6 +13,7 @@
 // whole duel: nothing a duel does changes what they are computed from.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Rules/Player.h"
@@ -153,8 +154,10 @@ Duel makeDuel(const Player& player, const Tables& tables, int battle_type, uint3
               std::vector<YaoData>* enemyInterns = nullptr);
 
 // Plays a started duel to its end with no frames: fixed ticks of `step`, each shot landing as soon as
-// it is fired. Returns the battle seconds it took, shots' flights included.
-float playOut(Duel& duel, float step = 0.02f);
+// it is fired, through `land` when given (which must call `duel.land()`; the battle screen lands its
+// shots that way), else `duel.land()` itself. Returns the battle seconds it took, shots' flights
+// included.
+float playOut(Duel& duel, float step = 0.02f, const std::function<void()>& land = nullptr);
 
 // The kinds drawn for the enemy interns of a stage battle at overall stage `totalGk`: one intern for
 // each of 20, 30 and 60 that the stage has reached, at level (stage / d) - 1, of a kind drawn from

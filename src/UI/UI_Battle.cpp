@@ -207,22 +207,13 @@ void UI_Battle::shotFired(int shooter, bool) {
 float UI_Battle::skipToEnd() {
     if (!duel_) return 0;
     skipping_ = true;
-    double seconds = 0;
-    // A duel ends within its round limit; the bound only guards against a fault in the rules.
-    for (long n = 0; !duel_->finished() && n < 10'000'000; ++n) {
-        seconds += double(duel_->skipWait(plat::Engine::kFixedStep)) * plat::Engine::kFixedStep;
-        duel_->tick(plat::Engine::kFixedStep);
-        seconds += plat::Engine::kFixedStep;
-        if (duel_->shotInFlight()) {
-            const bool our = duel_->shooterInFlight() == 0;
-            bool is_miss = false;
-            checkAttack(our, is_miss);
-            seconds += rules::Duel::kShotFlight;
-        }
-        syncClock();
-    }
+    const float seconds = rules::playOut(*duel_, plat::Engine::kFixedStep, [this] {
+        bool is_miss = false;
+        checkAttack(duel_->shooterInFlight() == 0, is_miss);
+    });
+    syncClock();
     skipping_ = false;
-    return float(seconds);
+    return seconds;
 }
 
 void UI_Battle::turnLost(int fighter) { sp_role_list[size_t(fighter)]->loseTurn(); }

@@ -308,23 +308,6 @@ std::string ScriptRunner::prefText(const std::string& key, bool& found) {
     return "";
 }
 
-namespace {
-// Every shown, pressable button bound to `handler` (and `arg`, when given) that a player could reach;
-// `scrolledOut` counts the ones that would match but lie scrolled out of view.
-std::vector<Button*> buttonsBound(const std::string& handler, std::optional<int> arg, int& scrolledOut) {
-    std::vector<Button*> out;
-    scrolledOut = 0;
-    std::vector<Node*> order = engine().drawOrder();
-    for (Node* x : order) {
-        auto* b = x->get<Button>();
-        if (!b || b->handlerName != handler || (arg && b->arg != *arg) || !b->pressable) continue;
-        if (engine().isScrolledOut(b)) ++scrolledOut;
-        else if (!engine().isBlocked(b)) out.push_back(b);
-    }
-    return out;
-}
-}  // namespace
-
 bool ScriptRunner::run(const ScriptCommand& c) {
     const auto& w = c.words;
     const std::string& cmd = w[0];
@@ -339,7 +322,7 @@ bool ScriptRunner::run(const ScriptCommand& c) {
         std::optional<int> arg;
         if (w.size() == 3) arg = std::stoi(w[2]);
         int scrolledOut = 0;
-        auto bs = buttonsBound(w[1], arg, scrolledOut);
+        auto bs = engine().reachableButtons(w[1], arg, &scrolledOut);
         if (bs.empty())
             return failAt(c, "expected a shown, pressable, unblocked button bound to " + w[1] +
                                  (arg ? " " + std::to_string(*arg) : "") + "; found none" +

@@ -214,6 +214,22 @@ bool Engine::isScrolledOut(const Button* b) const {
     return !insideClip(b->node(), c.x, c.y);
 }
 
+std::vector<Button*> Engine::reachableButtons(const std::string& handler, std::optional<int> arg,
+                                              int* scrolledOut) {
+    std::vector<Button*> out;
+    if (scrolledOut) *scrolledOut = 0;
+    for (Node* n : drawOrder()) {
+        auto* b = n->get<Button>();
+        if (!b || b->handlerName != handler || (arg && b->arg != *arg) || !b->pressable) continue;
+        if (isScrolledOut(b)) {
+            if (scrolledOut) ++*scrolledOut;
+        } else if (!isBlocked(b)) {
+            out.push_back(b);
+        }
+    }
+    return out;
+}
+
 bool Engine::isBlocked(const Button* b) {
     auto order = drawOrder();
     auto self = std::find(order.begin(), order.end(), b->node());

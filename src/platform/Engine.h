@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,11 @@ public:
     bool isBlocked(const Button* b);
     // True when the centre of `b` lies outside the viewport of a scroll view above it.
     bool isScrolledOut(const Button* b) const;
+    // Every button bound to `handler` (and `arg`, when given) that a player could tap now: shown,
+    // pressable and reachable, in draw order. What a script's `press`, the tests and the simulator
+    // press. `scrolledOut`, when given, counts those that only a scroll keeps out of reach.
+    std::vector<Button*> reachableButtons(const std::string& handler, std::optional<int> arg = std::nullopt,
+                                          int* scrolledOut = nullptr);
 
     // The pointer (the mouse or one finger; see Pointer.h): a press that does not move taps on
     // release, one that moves inside a scroll view drags its content.

@@ -134,24 +134,13 @@ protected:
     // Taps the one shown, pressable, unblocked button bound to `handler` (and `arg`, when given), as a
     // player (or a script's `press`) would. Fails the test when there is none or more than one.
     void press(const std::string& handler, std::optional<int> arg = std::nullopt) {
-        auto& e = plat::engine();
-        std::vector<plat::Button*> found;
-        for (plat::Node* n : e.drawOrder())
-            if (auto* b = n->get<plat::Button>(); b && b->handlerName == handler && (!arg || b->arg == *arg) &&
-                                                  b->pressable && !e.isBlocked(b))
-                found.push_back(b);
+        std::vector<plat::Button*> found = plat::engine().reachableButtons(handler, arg);
         std::string what = handler + (arg ? " " + std::to_string(*arg) : "");
         ASSERT_EQ(found.size(), 1u) << "buttons that a player can tap bound to " << what;
         found[0]->press();
     }
     // Whether a player could tap a button bound to `handler` now.
-    bool canPress(const std::string& handler) {
-        auto& e = plat::engine();
-        for (plat::Node* n : e.drawOrder())
-            if (auto* b = n->get<plat::Button>(); b && b->handlerName == handler && b->pressable && !e.isBlocked(b))
-                return true;
-        return false;
-    }
+    bool canPress(const std::string& handler) { return !plat::engine().reachableButtons(handler).empty(); }
 
     // Runs in every start() between building the scene and its first frame (a save hook on the new
     // store, a template's state to prepare).
