@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "support/EngineFixture.h"
 #include "platform/Anim.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
@@ -35,15 +36,7 @@ public:
     Node* outside = nullptr;
 };
 
-class EngineTest : public ::testing::Test {
-protected:
-    void SetUp() override { engine().resetScene(); }
-    void TearDown() override { engine().resetScene(); }
-    Engine& engine() { return Engine::get(); }
-    Node* child(const std::string& name, Node* parent = nullptr) {
-        return plat::makeChild(parent ? parent : &engine().root(), name);
-    }
-};
+class EngineTest : public quen_test::EngineFixture {};
 
 TEST_F(EngineTest, ANodeDestroyedByItsOwnTweenCallbackIsGoneAtOnceAndFreedSafely) {
     Node* n = child("stone");

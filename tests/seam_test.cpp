@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/EngineFixture.h"
 #include "ParEfx.h"
 #include "platform/Anim.h"
 #include "platform/DesktopHost.h"
@@ -63,14 +64,8 @@ public:
     int hits = 0;
 };
 
-class SeamTest : public ::testing::Test {
+class SeamTest : public quen_test::EngineFixture {
 protected:
-    void SetUp() override { engine().resetScene(); }
-    void TearDown() override { engine().resetScene(); }
-    Engine& engine() { return Engine::get(); }
-    Node* child(const std::string& name, Node* parent = nullptr) {
-        return plat::makeChild(parent ? parent : &engine().root(), name);
-    }
     void frames(int n, float dt = 1.0f / 60) {
         for (int i = 0; i < n; ++i) engine().frame(dt);
     }
