@@ -2,6 +2,7 @@
 // Reading back the PNGs an offscreen shot writes, and the measures the shot tests take of them. The
 // canvas is 720 x 1280 with its origin at the centre and y up; image pixels count from the top left
 // corner with y down.
+#include <cstdlib>
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/Widgets.h"
 #include "platform/sdl/SdlBackend.h"
 
 namespace quen_shot {
@@ -84,6 +86,18 @@ int countIn(const Image& img, Area a, Pred pred) {
         for (int x = std::max(0, a.x0); x < std::min(img.w, a.x1); ++x)
             if (pred(img.at(x, y))) ++n;
     return n;
+}
+
+// Pixels of a label's own colour inside its box: how a test tells that a text was drawn (a label is
+// drawn when it has dozens of them; anything else over its box rarely matches its colour).
+inline int labelPixels(const Image& img, const plat::Node& n) {
+    const auto* label = n.get<plat::Label>();
+    if (!label) return 0;
+    const plat::Color c = label->color();
+    const auto r = n.worldRect();
+    return countIn(img, canvasRect(r.x0, r.y0, r.x1, r.y1), [&](uint32_t p) {
+        return std::abs(red(p) - c.r) + std::abs(green(p) - c.g) + std::abs(blue(p) - c.b) < 60;
+    });
 }
 
 }  // namespace quen_shot

@@ -55,12 +55,7 @@ protected:
     void expectText(const Image& img, const plat::Label* label, int minPixels = 40) {
         ASSERT_NE(label, nullptr);
         ASSERT_TRUE(label->node()->shownInTree()) << label->node()->path();
-        auto r = label->node()->worldRect();
-        plat::Color c = label->color();
-        const int hits = countIn(img, canvasRect(r.x0, r.y0, r.x1, r.y1), [&](uint32_t p) {
-            return std::abs(red(p) - c.r) + std::abs(green(p) - c.g) + std::abs(blue(p) - c.b) < 60;
-        });
-        EXPECT_GE(hits, minPixels) << "text '" << label->text() << "' of " << label->node()->path() << " not drawn";
+        EXPECT_GE(labelPixels(img, *label->node()), minPixels) << "text '" << label->text() << "' of " << label->node()->path() << " not drawn";
     }
 
     static std::unique_ptr<plat::sdl::Shooter> shooter_;

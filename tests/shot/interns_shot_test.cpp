@@ -55,12 +55,7 @@ protected:
         ASSERT_TRUE(n->shownInTree()) << n->path();
         auto* label = n->get<plat::Label>();
         ASSERT_NE(label, nullptr) << n->path();
-        auto r = n->worldRect();
-        plat::Color col = label->color();
-        const int hits = countIn(img, canvasRect(r.x0, r.y0, r.x1, r.y1), [&](uint32_t p) {
-            return std::abs(red(p) - col.r) + std::abs(green(p) - col.g) + std::abs(blue(p) - col.b) < 60;
-        });
-        EXPECT_GE(hits, minPixels) << "text '" << label->text() << "' of " << n->path() << " not drawn";
+        EXPECT_GE(labelPixels(img, *n), minPixels) << "text '" << label->text() << "' of " << n->path() << " not drawn";
     }
     // A colour emoji is drawn: warm, bright pixels (faces, hair) over a good part of its box, which the
     // game's dark-blue panels never have.

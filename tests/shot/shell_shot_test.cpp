@@ -63,12 +63,7 @@ protected:
         auto* label = n->get<plat::Label>();
         ASSERT_NE(label, nullptr) << n->path();
         ASSERT_TRUE(n->shownInTree()) << n->path();
-        auto r = n->worldRect();
-        plat::Color c = label->color();
-        const int hits = countIn(img, canvasRect(r.x0, r.y0, r.x1, r.y1), [&](uint32_t p) {
-            return std::abs(red(p) - c.r) + std::abs(green(p) - c.g) + std::abs(blue(p) - c.b) < 60;
-        });
-        EXPECT_GE(hits, minPixels) << "text '" << label->text() << "' of " << n->path() << " not drawn";
+        EXPECT_GE(labelPixels(img, *n), minPixels) << "text '" << label->text() << "' of " << n->path() << " not drawn";
     }
     plat::Node* at(const std::string& path) { return scene->find("Canvas/" + path); }
 

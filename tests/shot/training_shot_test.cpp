@@ -58,12 +58,7 @@ TEST_P(TrainingShot, DrawsWithItsTexts) {
         const plat::Node* n = scene->find(std::string("Canvas/") + path);
         ASSERT_NE(n, nullptr) << path;
         ASSERT_TRUE(n->shownInTree()) << path;
-        const plat::Color c = n->get<plat::Label>()->color();
-        auto r = n->worldRect();
-        const int hits = countIn(img, canvasRect(r.x0, r.y0, r.x1, r.y1), [&](uint32_t p) {
-            return std::abs(red(p) - c.r) + std::abs(green(p) - c.g) + std::abs(blue(p) - c.b) < 60;
-        });
-        EXPECT_GE(hits, 40) << page.name << ": " << path << " not drawn";
+        EXPECT_GE(labelPixels(img, *n), 40) << page.name << ": " << path << " not drawn";
     }
 }
 
