@@ -68,20 +68,19 @@ void writeAll(int fd, const std::string& bytes, const fs::path& path) {
     }
 }
 
-// Writes and fsyncs a fresh file (replacing any stale one left by an earlier kill).
-void writeSynced(const fs::path& path, const std::string& bytes, const std::function<void()>& afterWrite) {
+// Writes and syncs a fresh file (replacing any stale one left by an earlier kill).
+void writeSynced(FileSync& sync, const fs::path& path, const std::string& bytes,
+                 const std::function<void()>& afterWrite) {
     Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (fd.get() < 0) fail("cannot create", path, errno);
     writeAll(fd.get(), bytes, path);
     if (afterWrite) afterWrite();
-    if (::fsync(fd.get()) != 0) fail("cannot fsync", path, errno);
+    if (const int err = sync.syncFile(fd.get(), path)) fail("cannot fsync", path, err);
     if (fd.close() != 0) fail("cannot close", path, errno);
 }
 
-void syncFolder(const fs::path& folder) {
-    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0) fail("cannot open folder", folder, errno);
-    if (::fsync(fd.get()) != 0) fail("cannot fsync folder", folder, errno);
+void syncFolder(FileSync& sync, const fs::path& folder) {
+    if (const int err = sync.syncFolder(folder)) fail("cannot fsync folder", folder, err);
 }
 
 void renameOrFail(const fs::path& from, const fs::path& to) {
@@ -125,9 +124,9 @@ fs::path freshName(const fs::path& path, const char* tag) {
 }
 
 // Moves an unreadable file out of the way under `<name>.bad-<unix time>[-n]`, never over an earlier one.
-void keepAside(const fs::path& path) {
+void keepAside(FileSync& sync, const fs::path& path) {
     renameOrFail(path, freshName(path, ".bad"));
-    syncFolder(path.parent_path());
+    syncFolder(sync, path.parent_path());
 }
 
 fs::path withSuffix(const fs::path& path, const char* suffix) {
@@ -137,24 +136,24 @@ fs::path withSuffix(const fs::path& path, const char* suffix) {
 // Makes `<main>.bak` the file now at `main` without moving `main`: a hard link (the same bytes,
 // nothing copied), or a synced copy where the file system has no links, put in place by a rename
 // so that a backup exists at every moment. No main file (the first save): the backup stays as it is.
-void backUp(const fs::path& main) {
+void backUp(FileSync& sync, const fs::path& main) {
     const fs::path backup = withSuffix(main, ".bak");
     const fs::path staged = withSuffix(main, ".bak.tmp");
     ::unlink(staged.c_str());  // left by an earlier kill
-    if (::link(main.c_str(), staged.c_str()) != 0) {
-        if (errno == ENOENT) return;
-        if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != ENOTSUP && errno != ENOSYS)
-            fail("cannot link", staged, errno);
+    if (const int err = sync.link(main, staged)) {
+        if (err == ENOENT) return;
+        if (err != EPERM && err != EXDEV && err != EMLINK && err != ENOTSUP && err != ENOSYS)
+            fail("cannot link", staged, err);
         const std::optional<std::string> bytes = readFile(main, fail);
         if (!bytes) return;
-        writeSynced(staged, *bytes, nullptr);
+        writeSynced(sync, staged, *bytes, nullptr);
     }
     renameOrFail(staged, backup);
 }
 
 }  // namespace
 
-PrefStore::PrefStore(fs::path folder) : folder_(std::move(folder)) {
+PrefStore::PrefStore(fs::path folder, FileSync& sync) : folder_(std::move(folder)), sync_(&sync) {
     fs::create_directories(folder_);
     const fs::path main = file();
     const fs::path backup = withSuffix(main, ".bak");
@@ -165,7 +164,7 @@ PrefStore::PrefStore(fs::path folder) : folder_(std::move(folder)) {
         auto text = readFile(backup);
         if (!text) return std::nullopt;
         if (auto j = parseObject(*text)) return j;
-        keepAside(backup);
+        keepAside(*sync_, backup);
         backupDamaged = true;
         return std::nullopt;
     };
@@ -175,7 +174,7 @@ PrefStore::PrefStore(fs::path folder) : folder_(std::move(folder)) {
             data_ = std::move(*j);
             return;
         }
-        keepAside(main);
+        keepAside(*sync_, main);
         if (auto j = loadBackup()) {
             data_ = std::move(*j);
             notice_ = kRestoredNotice;
@@ -246,14 +245,14 @@ void PrefStore::save() {
 
     bool inPlace = false;
     try {
-        writeSynced(temp, dumpJson(), [&] { step(SaveStep::TempWritten); });
+        writeSynced(*sync_, temp, dumpJson(), [&] { step(SaveStep::TempWritten); });
         step(SaveStep::TempSynced);
-        backUp(main);
+        backUp(*sync_, main);
         step(SaveStep::BackupMade);
         renameOrFail(temp, main);
         inPlace = true;
         step(SaveStep::Renamed);
-        syncFolder(folder_);
+        syncFolder(*sync_, folder_);
         step(SaveStep::FolderSynced);
     } catch (const SaveError&) {
         // A refused step: the main file was never moved, so only the temp files go. Once the new
@@ -274,7 +273,7 @@ fs::path PrefStore::replaceAll(nlohmann::ordered_json data) {
     fs::path kept;
     if (!data_.empty()) {
         kept = freshName(file(), ".before-import");
-        atomicWriteFile(kept, dumpJson());
+        atomicWriteFile(kept, dumpJson(), *sync_);
     }
     data_ = std::move(data);
     dirty_ = true;
@@ -298,17 +297,17 @@ bool PrefStore::Batch::release() {
     return due && std::uncaught_exceptions() <= exceptions_;
 }
 
-void atomicWriteFile(const fs::path& target, const std::string& bytes) {
+void atomicWriteFile(const fs::path& target, const std::string& bytes, FileSync& sync) {
     const fs::path temp = withSuffix(target, ".tmp");
     try {
-        writeSynced(temp, bytes, nullptr);
+        writeSynced(sync, temp, bytes, nullptr);
         renameOrFail(temp, target);
     } catch (const SaveError&) {
         ::unlink(temp.c_str());
         throw;
     }
     fs::path folder = target.parent_path();
-    syncFolder(folder.empty() ? fs::path(".") : folder);
+    syncFolder(sync, folder.empty() ? fs::path(".") : folder);
 }
 
 }  // namespace plat

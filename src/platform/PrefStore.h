@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/FileSync.h"
+
 namespace plat {
 
 // A file step that the system refused (no space, no permission, ...); `code()` is its errno. When a
@@ -38,7 +40,9 @@ public:
     // Steps of a save, so tests can simulate a kill between any two of them.
     enum class SaveStep { TempWritten, TempSynced, BackupMade, Renamed, FolderSynced };
 
-    explicit PrefStore(std::filesystem::path folder);
+    // `sync` performs the file steps that make a save durable (the host's own by default); it must
+    // outlive the store.
+    explicit PrefStore(std::filesystem::path folder, FileSync& sync = FileSync::system());
 
     // ---- values
     int getInt(const std::string& key, int def) const;
@@ -106,6 +110,7 @@ private:
     void set(const std::string& key, const V& value);
 
     std::filesystem::path folder_;
+    FileSync* sync_;
     nlohmann::ordered_json data_ = nlohmann::ordered_json::object();
     std::string notice_;
     std::function<void(SaveStep)> hook_;
@@ -117,6 +122,7 @@ private:
 
 // Writes `bytes` to `target` durably and atomically: temp file, fsync, rename, fsync folder. Throws
 // SaveError (the target untouched, no temp file left) when a step fails.
-void atomicWriteFile(const std::filesystem::path& target, const std::string& bytes);
+void atomicWriteFile(const std::filesystem::path& target, const std::string& bytes,
+                     FileSync& sync = FileSync::system());
 
 }  // namespace plat
