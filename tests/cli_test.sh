@@ -50,6 +50,13 @@ check "broken save: game starts" test "$rc" -eq 0
 kept_aside() { compgen -G "$work/badsave/prefs.json.bad-*" >/dev/null; }
 check "broken save kept aside" kept_aside
 
+# A save nested far too deep for any writer is read as a broken one: kept aside, the game starts.
+deep=$(python3 -c 'print("{\"total_money\":" + "[" * 70000 + "]" * 70000 + "}", end="")')
+mkdir -p "$work/deepsave" && printf '%s' "$deep" > "$work/deepsave/prefs.json"
+run "$work/deepsave" 'expect pref total_money 10\n'
+check "deep save: game starts" test "$rc" -eq 0
+check "deep save kept aside" bash -c "compgen -G '$work/deepsave/prefs.json.bad-*' >/dev/null"
+
 # Bad command lines and scripts are status 2; a failed expectation is status 1 naming the line.
 "$quen" --headless --seed x >/dev/null 2>&1; check "bad --seed is 2" test $? -eq 2
 "$quen" --headless --date 2026-02-30 >/dev/null 2>&1; check "bad --date is 2" test $? -eq 2
@@ -116,13 +123,17 @@ check "the import replaced the save" test "$rc" -eq 0
 # A file this game cannot read is refused with status 2 and one message; the save is untouched.
 run "$work/guard" 'set pref total_money 55\n'
 cp "$work/guard/prefs.json" "$work/guard.before"
-refused() {  # refused NAME CONTENT MESSAGE
-  printf '%s' "$2" > "$work/import.json"
+refused_file() {  # refused_file NAME MESSAGE: imports $work/import.json
   "$quen" --data-dir "$work/guard" --import-save "$work/import.json" >/dev/null 2>"$work/err"
   local code=$?
   check "refused ($1): status 2" test "$code" -eq 2
-  check "refused ($1): says why" grep -qF "$3" "$work/err"
+  check "refused ($1): says why" grep -qF "$2" "$work/err"
+  check "refused ($1): one line" test "$(wc -l < "$work/err")" -eq 1
   check "refused ($1): save untouched" cmp -s "$work/guard/prefs.json" "$work/guard.before"
+}
+refused() {  # refused NAME CONTENT MESSAGE
+  printf '%s' "$2" > "$work/import.json"
+  refused_file "$1" "$3"
 }
 refused "not JSON" '{"total_money":' 'not valid JSON'
 refused "a list" '[{"total_money":1}]' 'not one JSON object'
@@ -131,6 +142,9 @@ refused "an int as text" '{"total_money":"100"}' 'key "total_money" must be a 32
 refused "a fraction" '{"luzi_level":2.5}' 'key "luzi_level" must be a 32-bit whole number'
 refused "a broken collection" '{"EquipManager":"{\"equip_list\":[{\"equip_lv\":\"x\"}]}"}' 'key "EquipManager" holds a collection its loader cannot read'
 refused "a key twice" '{"total_money":1,"total_money":2}' 'key "total_money" is given twice'
+refused "nested 70 000 levels deep" "$deep" 'not valid JSON: nested deeper than 64 levels'
+printf '{"total_money":1}\0{"cheat_mode":1}' > "$work/import.json"
+refused_file "bytes after a NUL" 'it holds a NUL byte'
 check "refused imports keep nothing aside" bash -c "! compgen -G '$work/guard/prefs.json.before-import-*' >/dev/null"
 "$quen" --data-dir "$work/guard" --import-save "$work/no-such.json" >/dev/null 2>&1
 check "a missing file is 2" test $? -eq 2

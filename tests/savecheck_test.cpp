@@ -11,6 +11,11 @@ namespace {
 
 using Quen::checkSave;
 
+// A value nested `levels` deep under a known key: far past what the parser is allowed to build.
+std::string nested(int levels) {
+    return R"({"total_money":)" + std::string(size_t(levels), '[') + std::string(size_t(levels), ']') + "}";
+}
+
 struct Case {
     const char* name;
     std::string text;
@@ -28,6 +33,14 @@ TEST(SaveCheck, AcceptsWhatTheGameStoresAndRefusesTheRestNamingTheKey) {
 
         {"nothing", "", "not valid JSON"},
         {"cut short", R"({"total_money":5)", "not valid JSON"},
+        {"nested 70 000 levels deep", nested(70000), "not valid JSON: nested deeper than 64 levels"},
+        {"nested one level past the bound", nested(64), "nested deeper than 64 levels"},
+        {"nested to the bound: read, then judged by its kind", nested(63), R"(key "total_money" must be a 32-bit)"},
+        {"a collection text nested past the bound",
+         R"({"EquipManager":")" + std::string(70000, '[') + std::string(70000, ']') + R"("})",
+         R"(key "EquipManager" holds a collection its loader cannot read: EquipManager is not valid JSON: nested deeper)"},
+        {"bytes after a NUL", R"({"total_money":5})" + std::string(1, '\0') + R"({"cheat_mode":1})", "it holds a NUL byte"},
+        {"a NUL inside a text", R"({"EquipManager.bad":"a)" + std::string(1, '\0') + R"(b"})", "it holds a NUL byte"},
         {"an array", "[1,2]", "not one JSON object but array"},
         {"a number", "7", "not one JSON object but number"},
         {"a key twice", R"({"total_money":1,"is_sound":0,"total_money":2})", R"(key "total_money" is given twice)"},

@@ -9,6 +9,7 @@
 #include "Manager/EquipManager.h"
 #include "Manager/PartnerManager.h"
 #include "Manager/YaoManager.h"
+#include "platform/JsonRead.h"
 
 namespace Quen {
 
@@ -96,9 +97,10 @@ std::optional<Json> checkSave(const std::string& text, std::string& problem) {
             twice = parsed.get<std::string>();
         return true;
     };
-    Json j = Json::parse(text, noteKeys, /*allow_exceptions=*/false);
-    if (j.is_discarded()) {
-        problem = "not valid JSON";
+    plat::JsonProblem fault;
+    Json j = plat::parseJson<Json>(text, fault, noteKeys);
+    if (fault) {
+        problem = fault.message();
         return std::nullopt;
     }
     if (!j.is_object()) {

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/JsonRead.h"
+
 namespace plat {
 
 namespace fs = std::filesystem;
@@ -110,8 +112,9 @@ std::optional<std::string> readFile(const fs::path& path, decltype(&failRead) on
 }
 
 std::optional<nlohmann::ordered_json> parseObject(const std::string& text) {
-    auto j = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    JsonProblem problem;
+    auto j = parseJson<nlohmann::ordered_json>(text, problem);
+    if (problem || !j.is_object()) return std::nullopt;
     return j;
 }
 
@@ -269,6 +272,7 @@ void PrefStore::save() {
 
 fs::path PrefStore::replaceAll(nlohmann::ordered_json data) {
     if (!data.is_object()) throw std::invalid_argument("a store is one JSON object");
+    if (!withinDepth(data)) throw std::invalid_argument("a store nests no deeper than the JSON bound");
     if (batchDepth_ > 0) throw std::logic_error("an import is not part of a batch");
     fs::path kept;
     if (!data_.empty()) {

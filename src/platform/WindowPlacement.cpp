@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonRead.h"
 #include "platform/PrefStore.h"
 
 namespace plat {
@@ -32,7 +33,8 @@ std::optional<WindowPlacement> readPlacement(const std::filesystem::path& file) 
     if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();
-    const Json j = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    JsonProblem problem;
+    const Json j = parseJson<Json>(text.str(), problem);
     if (!j.is_object()) return std::nullopt;
     const auto width = intMember(j, "width"), height = intMember(j, "height");
     const auto fullscreen = j.find("fullscreen"), maximized = j.find("maximized");
