@@ -1,6 +1,7 @@
 #include "platform/PrefStore.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,48 @@ using plat::PrefStore;
 using Step = PrefStore::SaveStep;
 
 namespace {
+
+const char* stepName(Step s) {
+    static const char* const names[] = {"TempWritten", "TempSynced", "BackupMade", "Renamed", "FolderSynced"};
+    return names[int(s)];
+}
+
+// The host's file steps, watched: every call is logged (a file's sync with the size of what its
+// descriptor holds), then performed by the host, or refused with `refusal` when its entry starts
+// with `refuseAt`. `linkRefusal` stands for a file system without hard links.
+class StandInSync : public plat::FileSync {
+public:
+    std::vector<std::string> log;
+    std::string refuseAt;  // empty: nothing refused
+    int refusal = EIO;
+    int linkRefusal = 0;
+
+    int syncFile(int fd, const fs::path& path) override {
+        struct stat st {};
+        ::fstat(fd, &st);
+        return step("sync " + path.filename().string() + " (" + std::to_string(st.st_size) + " bytes)",
+                    [&] { return FileSync::syncFile(fd, path); });
+    }
+    int syncFolder(const fs::path& folder) override {
+        return step("sync folder", [&] { return FileSync::syncFolder(folder); });
+    }
+    int link(const fs::path& from, const fs::path& to) override {
+        if (linkRefusal) {
+            log.push_back("link refused");
+            return linkRefusal;
+        }
+        return step("link " + from.filename().string() + " " + to.filename().string(),
+                    [&] { return FileSync::link(from, to); });
+    }
+
+private:
+    template <class F>
+    int step(const std::string& entry, F&& perform) {
+        log.push_back(entry);
+        if (!refuseAt.empty() && entry.rfind(refuseAt, 0) == 0) return refusal;
+        return perform();
+    }
+};
 
 // A fresh data folder per test, removed afterwards.
 class PrefStoreTest : public ::testing::Test {
@@ -108,8 +151,14 @@ TEST_F(PrefStoreTest, SavedStateSurvivesANewStoreAndThePreviousFileIsTheBackup) 
     EXPECT_EQ(again.takeNotice(), "");
 }
 
+// The interrupted-save tests run on a file system with hard links and on one without (FAT, some
+// network mounts, the browser's), where the backup is a copy.
+constexpr int kLinkModes[] = {0, EXDEV};
+std::string linkMode(int refusal) { return refusal ? ", no hard links" : ""; }
+
 // A kill after any step leaves exactly the old state (until the new file is in place) or the new
-// one, silently, and the next save from there works.
+// one, silently, and the next save from there works. From the backup's step on, the backup holds the
+// old state byte for byte.
 TEST_F(PrefStoreTest, KillAtEachSaveStepLeavesOldOrNewState) {
     struct Case {
         Step step;
@@ -117,13 +166,16 @@ TEST_F(PrefStoreTest, KillAtEachSaveStepLeavesOldOrNewState) {
     };
     const Case cases[] = {{Step::TempWritten, false}, {Step::TempSynced, false}, {Step::BackupMade, false},
                           {Step::Renamed, true},      {Step::FolderSynced, true}};
+    for (int linkRefusal : kLinkModes)
     for (bool firstSave : {false, true}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE("step " + std::to_string(int(c.step)) + (firstSave ? " first save" : ""));
+            SCOPED_TRACE(std::string("step ") + stepName(c.step) + (firstSave ? " first save" : "") + linkMode(linkRefusal));
             fs::remove_all(dir_);
+            StandInSync sync;
+            sync.linkRefusal = linkRefusal;
             std::string oldState = "{}", newState;
             {
-                PrefStore s(dir_);
+                PrefStore s(dir_, sync);
                 if (!firstSave) {
                     s.setInt("money", 1);
                     s.save();
@@ -137,7 +189,12 @@ TEST_F(PrefStoreTest, KillAtEachSaveStepLeavesOldOrNewState) {
                 });
                 EXPECT_THROW(s.save(), std::runtime_error);
             }
-            PrefStore after(dir_);
+            if (!firstSave && c.step >= Step::BackupMade) {
+                EXPECT_EQ(read("prefs.json.bak"), oldState);
+            } else {
+                EXPECT_FALSE(fs::exists(path("prefs.json.bak"))) << "no state before to keep";
+            }
+            PrefStore after(dir_, sync);
             EXPECT_EQ(after.dumpJson(), c.newState ? newState : oldState);
             EXPECT_EQ(after.takeNotice(), "");
 
@@ -145,6 +202,9 @@ TEST_F(PrefStoreTest, KillAtEachSaveStepLeavesOldOrNewState) {
             after.save();
             const std::string third = after.dumpJson();
             EXPECT_EQ(PrefStore(dir_).dumpJson(), third);
+            if (c.newState || !firstSave) {
+                EXPECT_EQ(read("prefs.json.bak"), c.newState ? newState : oldState);
+            }
         }
     }
 }
@@ -152,7 +212,12 @@ TEST_F(PrefStoreTest, KillAtEachSaveStepLeavesOldOrNewState) {
 // What a backup tool or an export sees while a save runs: the main file at every step, holding the
 // old state until the new one replaces it; the backup holds the old state from the moment it is made.
 TEST_F(PrefStoreTest, TheMainFileIsInPlaceAtEveryStepOfASave) {
-    PrefStore s(dir_);
+  for (int linkRefusal : kLinkModes) {
+    SCOPED_TRACE(linkMode(linkRefusal));
+    fs::remove_all(dir_);
+    StandInSync sync;
+    sync.linkRefusal = linkRefusal;
+    PrefStore s(dir_, sync);
     s.setInt("money", 1);
     s.save();
     const std::string oldState = read("prefs.json");
@@ -182,6 +247,90 @@ TEST_F(PrefStoreTest, TheMainFileIsInPlaceAtEveryStepOfASave) {
     s.save();
     EXPECT_EQ(read("prefs.json.bak"), newState);
     EXPECT_EQ(read("prefs.json"), s.dumpJson());
+  }
+}
+
+// A step is reported only after the host has performed what makes it durable: the temp file is
+// synced, holding all its bytes, before TempSynced; the backup's copy (where links are refused) is
+// synced before BackupMade; the folder is synced after the rename and before FolderSynced.
+TEST_F(PrefStoreTest, EachSyncHappensInOrderBeforeTheSaveReportsIt) {
+    struct Case {
+        const char* name;
+        int linkRefusal;
+        std::vector<std::string> backup;  // the backup's entries between TempSynced and BackupMade
+    };
+    const Case cases[] = {
+        {"hard links", 0, {"link prefs.json prefs.json.bak.tmp"}},
+        {"no hard links: a synced copy", EPERM, {"link refused", "sync prefs.json.bak.tmp (11 bytes)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        StandInSync sync;
+        sync.linkRefusal = c.linkRefusal;
+        PrefStore s(dir_, sync);
+        s.setInt("money", 1);
+        s.save();
+        EXPECT_EQ(sync.log, (std::vector<std::string>{"sync prefs.json.tmp (11 bytes)", c.linkRefusal ? "link refused" : "link prefs.json prefs.json.bak.tmp", "sync folder"}))
+            << "the first save: no file to back up";
+
+        sync.log.clear();
+        s.setInt("money", 22);
+        s.setSaveHook([&](Step at) { sync.log.push_back(stepName(at)); });
+        s.save();
+        std::vector<std::string> expected{"TempWritten", "sync prefs.json.tmp (12 bytes)", "TempSynced"};
+        expected.insert(expected.end(), c.backup.begin(), c.backup.end());
+        expected.insert(expected.end(), {"BackupMade", "Renamed", "sync folder", "FolderSynced"});
+        EXPECT_EQ(sync.log, expected);
+    }
+}
+
+// A sync the host refuses is a refused save: a SaveError with the host's errno, no temp file left,
+// the previous file in place while the new one was not yet renamed over it, and the next save does
+// all of it again (the folder's sync too, even when nothing changed since).
+TEST_F(PrefStoreTest, ARefusedSyncIsARefusedSave) {
+    struct Case {
+        const char* name;
+        std::string refuseAt;
+        int linkRefusal;
+        bool renamed;  // the new file was in place when the sync was refused
+    };
+    const Case cases[] = {
+        {"the temp file's sync", "sync prefs.json.tmp", 0, false},
+        {"the backup copy's sync", "sync prefs.json.bak.tmp", ENOTSUP, false},
+        {"the folder's sync", "sync folder", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        StandInSync sync;
+        sync.linkRefusal = c.linkRefusal;
+        PrefStore s(dir_, sync);
+        s.setInt("money", 1);
+        s.save();
+        const std::string oldFile = read("prefs.json");
+        s.setInt("money", 2);
+        const std::string newState = s.dumpJson();
+
+        sync.refuseAt = c.refuseAt;
+        try {
+            s.save();
+            ADD_FAILURE() << "a refused sync was reported as a save";
+        } catch (const plat::SaveError& e) {
+            EXPECT_EQ(e.code(), EIO);
+        }
+        EXPECT_TRUE(s.saveFailing());
+        EXPECT_EQ(read("prefs.json"), c.renamed ? newState : oldFile);
+        EXPECT_FALSE(fs::exists(path("prefs.json.tmp")));
+        EXPECT_FALSE(fs::exists(path("prefs.json.bak.tmp")));
+
+        sync.refuseAt.clear();
+        sync.log.clear();
+        s.save();
+        EXPECT_FALSE(s.saveFailing());
+        EXPECT_NE(std::find(sync.log.begin(), sync.log.end(), "sync folder"), sync.log.end()) << "saved again";
+        EXPECT_EQ(PrefStore(dir_).dumpJson(), newState);
+    }
 }
 
 // A damaged file is never lost: it is kept aside, the backup (if sound) is used, the player is told once.
@@ -275,11 +424,14 @@ TEST_F(PrefStoreTest, ARefusedSaveIsASaveErrorWithItsCauseAndPath) {
 // good file in place and no temp file, keeps every change in memory, and the next save writes them.
 TEST_F(PrefStoreTest, ARefusedStepKeepsThePreviousFileAndLeavesNoTempFile) {
     const Step steps[] = {Step::TempWritten, Step::TempSynced, Step::BackupMade, Step::Renamed};
+    for (int linkRefusal : kLinkModes)
     for (bool firstSave : {false, true}) {
         for (Step step : steps) {
-            SCOPED_TRACE("step " + std::to_string(int(step)) + (firstSave ? " first save" : ""));
+            SCOPED_TRACE(std::string("step ") + stepName(step) + (firstSave ? " first save" : "") + linkMode(linkRefusal));
             fs::remove_all(dir_);
-            PrefStore s(dir_);
+            StandInSync sync;
+            sync.linkRefusal = linkRefusal;
+            PrefStore s(dir_, sync);
             std::optional<std::string> oldFile;
             if (!firstSave) {
                 s.setInt("money", 1);
@@ -303,6 +455,9 @@ TEST_F(PrefStoreTest, ARefusedStepKeepsThePreviousFileAndLeavesNoTempFile) {
                 EXPECT_EQ(read("prefs.json"), *oldFile);
             } else {
                 EXPECT_FALSE(fs::exists(path("prefs.json")));
+            }
+            if (oldFile && step >= Step::BackupMade) {
+                EXPECT_EQ(read("prefs.json.bak"), *oldFile);
             }
 
             s.setSaveHook({});
