@@ -57,6 +57,16 @@ run "$work/deepsave" 'expect pref total_money 10\n'
 check "deep save: game starts" test "$rc" -eq 0
 check "deep save kept aside" bash -c "compgen -G '$work/deepsave/prefs.json.bad-*' >/dev/null"
 
+# A start that changes nothing writes nothing: the save keeps its inode, the backup its bytes.
+run "$work/still" 'dump\n'
+ino=$(stat -c %i "$work/still/prefs.json") bak_ino=$(stat -c %i "$work/still/prefs.json.bak")
+cp "$work/still/prefs.json.bak" "$work/still.bak"
+run "$work/still" 'expect UI_Cover shown\n'
+check "unchanged start: exits 0" test "$rc" -eq 0
+check "unchanged start: the save is not rewritten" test "$(stat -c %i "$work/still/prefs.json")" = "$ino"
+check "unchanged start: the backup is not replaced" test "$(stat -c %i "$work/still/prefs.json.bak")" = "$bak_ino"
+check "unchanged start: the backup keeps its bytes" cmp -s "$work/still/prefs.json.bak" "$work/still.bak"
+
 # Bad command lines and scripts are status 2; a failed expectation is status 1 naming the line.
 "$quen" --headless --seed x >/dev/null 2>&1; check "bad --seed is 2" test $? -eq 2
 "$quen" --headless --date 2026-02-30 >/dev/null 2>&1; check "bad --date is 2" test $? -eq 2

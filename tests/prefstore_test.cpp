@@ -333,6 +333,60 @@ TEST_F(PrefStoreTest, ARefusedSyncIsARefusedSave) {
     }
 }
 
+ino_t inodeOf(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A save of the bytes the main file already holds writes nothing: no step runs, the main file keeps
+// its inode, and the backup keeps the state before the last real change. Anything else is written.
+TEST_F(PrefStoreTest, ASaveOfTheBytesOnDiskWritesNothing) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> main;  // the main file at the start (the backup is {"money":1})
+        std::function<void(PrefStore&)> change;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"nothing changed", R"({"money":2})", [](PrefStore&) {}, false},
+        {"a value set to what it holds", R"({"money":2})", [](PrefStore& s) { s.setInt("money", 2); }, false},
+        {"changed and changed back", R"({"money":2})", [](PrefStore& s) {
+             s.setInt("money", 3);
+             s.setInt("money", 2);
+         }, false},
+        {"a real change", R"({"money":2})", [](PrefStore& s) { s.setInt("money", 4); }, true},
+        {"the same state in another layout", R"({ "money": 2 })", [](PrefStore&) {}, true},
+        {"no main file: the backup's state", std::nullopt, [](PrefStore&) {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        write("prefs.json.bak", R"({"money":1})");
+        if (c.main) write("prefs.json", *c.main);
+        const ino_t before = inodeOf(path("prefs.json"));
+
+        PrefStore s(dir_);
+        c.change(s);
+        const std::string state = s.dumpJson();
+        int steps = 0;
+        s.setSaveHook([&](Step) { ++steps; });
+        s.save();
+        EXPECT_FALSE(s.dirty());
+        EXPECT_EQ(read("prefs.json"), c.writes ? state : *c.main);
+        EXPECT_EQ(steps, c.writes ? 5 : 0);
+        if (!c.writes) {
+            EXPECT_EQ(inodeOf(path("prefs.json")), before) << "the file was replaced";
+            EXPECT_EQ(read("prefs.json.bak"), R"({"money":1})");
+        } else if (c.main) {
+            EXPECT_EQ(read("prefs.json.bak"), *c.main) << "the state before the change";
+        }
+
+        steps = 0;
+        s.save();
+        EXPECT_EQ(steps, 0) << "a second save of the same state";
+    }
+}
+
 // A damaged file is never lost: it is kept aside, the backup (if sound) is used, the player is told once.
 TEST_F(PrefStoreTest, DamagedFileIsKeptAsideAndTheBackupUsed) {
     const std::string good = R"({"total_money":50})";

@@ -175,6 +175,7 @@ PrefStore::PrefStore(fs::path folder, FileSync& sync) : folder_(std::move(folder
     if (auto text = readFile(main)) {
         if (auto j = parseObject(*text)) {
             data_ = std::move(*j);
+            onDisk_ = std::move(*text);
             return;
         }
         keepAside(*sync_, main);
@@ -245,10 +246,19 @@ void PrefStore::save() {
     auto step = [&](SaveStep s) {
         if (hook_) hook_(s);
     };
+    std::string bytes = dumpJson();
+    // The main file already holds these bytes durably: writing them again would only replace the
+    // backup (the state before the last real change) with a copy of the same state, and make a disk
+    // that refuses writes refuse a save that changes nothing.
+    if (onDisk_ == bytes) {
+        failing_ = false;
+        dirty_ = false;
+        return;
+    }
 
     bool inPlace = false;
     try {
-        writeSynced(*sync_, temp, dumpJson(), [&] { step(SaveStep::TempWritten); });
+        writeSynced(*sync_, temp, bytes, [&] { step(SaveStep::TempWritten); });
         step(SaveStep::TempSynced);
         backUp(*sync_, main);
         step(SaveStep::BackupMade);
@@ -263,9 +273,14 @@ void PrefStore::save() {
         // so the next save writes it again.
         if (!inPlace) ::unlink(temp.c_str());
         ::unlink(withSuffix(main, ".bak.tmp").c_str());
+        if (inPlace) onDisk_.reset();
         failing_ = true;
         throw;
+    } catch (...) {
+        if (inPlace) onDisk_.reset();
+        throw;
     }
+    onDisk_ = std::move(bytes);
     failing_ = false;
     dirty_ = false;
 }

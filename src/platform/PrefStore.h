@@ -53,7 +53,8 @@ public:
 
     // ---- saving
     // Writes the whole store durably (see the file comment); throws SaveError when a file step fails.
-    // Inside a batch it only notes that a save is due.
+    // Writes nothing when the main file already holds the same bytes (the backup keeps the state
+    // before the last real change). Inside a batch it only notes that a save is due.
     void save();
     // Whether the last save attempt failed: memory then holds changes that are not on disk.
     bool saveFailing() const { return failing_; }
@@ -112,6 +113,9 @@ private:
     std::filesystem::path folder_;
     FileSync* sync_;
     nlohmann::ordered_json data_ = nlohmann::ordered_json::object();
+    // The bytes the main file durably holds, as read at the start or written by the last good save;
+    // empty when unknown (no main file, a recovery, a save cut after its rename).
+    std::optional<std::string> onDisk_;
     std::string notice_;
     std::function<void(SaveStep)> hook_;
     bool dirty_ = false;
