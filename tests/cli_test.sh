@@ -43,6 +43,22 @@ check "broken table exits 2" test "$rc" -eq 2
 check "message names file, line and column" grep -qE 'data/luzi.csv line 5, column 3' <<<"$err"
 check "nothing half-started" test -z "$out"
 
+# A table that is a FIFO is refused at once, naming the file and why, as a broken one is.
+cp -r "$assets" "$work/piped" && rm "$work/piped/data/enemy.csv" && mkfifo "$work/piped/data/enemy.csv"
+out=$(timeout 20 "$quen" --headless --data-dir "$work/pipedata" --assets "$work/piped" 2>"$work/err"); rc=$?
+check "a FIFO table exits 2" test "$rc" -eq 2
+check "a FIFO table is named with why" grep -qF "data/enemy.csv: not a regular file but a FIFO" "$work/err"
+
+# A save that is no file to read (a FIFO, a link to /dev/zero) is kept aside unread; the game starts.
+for kind in fifo zero; do
+  mkdir -p "$work/odd-$kind"
+  if [ $kind = fifo ]; then mkfifo "$work/odd-$kind/prefs.json"; else ln -s /dev/zero "$work/odd-$kind/prefs.json"; fi
+  printf '%b' 'expect pref total_money 10\nexpect UI_TS shown\n' > "$work/s.qs"
+  timeout 20 "$quen" --headless --data-dir "$work/odd-$kind" --seed 1 --date 2026-12-23 --script "$work/s.qs" >/dev/null 2>"$work/err"
+  check "a save that is a $kind: the game starts and tells" test $? -eq 0
+  check "a save that is a $kind: kept aside" bash -c "compgen -G '$work/odd-$kind/prefs.json.bad-*' >/dev/null"
+done
+
 # A save file that does not parse is kept aside and the game starts on the backup or fresh.
 mkdir -p "$work/badsave" && printf '{"total_money": 5' > "$work/badsave/prefs.json"
 run "$work/badsave" 'expect pref total_money 10\n'
@@ -155,6 +171,11 @@ refused "a key twice" '{"total_money":1,"total_money":2}' 'key "total_money" is 
 refused "nested 70 000 levels deep" "$deep" 'not valid JSON: nested deeper than 64 levels'
 printf '{"total_money":1}\0{"cheat_mode":1}' > "$work/import.json"
 refused_file "bytes after a NUL" 'it holds a NUL byte'
+rm -f "$work/import.json" && mkfifo "$work/import.json"
+refused_file "a FIFO" 'is not a save of this game: not a regular file but a FIFO'
+rm -f "$work/import.json" && ln -s /dev/zero "$work/import.json"
+refused_file "a link to /dev/zero" 'not a regular file but a character device'
+rm -f "$work/import.json"
 check "refused imports keep nothing aside" bash -c "! compgen -G '$work/guard/prefs.json.before-import-*' >/dev/null"
 "$quen" --data-dir "$work/guard" --import-save "$work/no-such.json" >/dev/null 2>&1
 check "a missing file is 2" test $? -eq 2

@@ -437,6 +437,120 @@ TEST_F(PrefStoreTest, DamagedFileIsKeptAsideAndTheBackupUsed) {
     }
 }
 
+// Something at the save's name that is no file to read (a FIFO would block the start, a link to
+// /dev/zero would be read until memory runs out) is refused without a byte read: kept aside under its
+// own kind (a link stays a link, what it points to is untouched), the backup used, and the player
+// told which file and why.
+TEST_F(PrefStoreTest, WhatIsNoRegularFileIsKeptAsideUnread) {
+    const std::string good = R"({"total_money":50})";
+    struct Case {
+        const char* name;
+        const char* file;  // what is made at that name
+        std::function<void(const fs::path&)> make;
+        bool backup;                  // a good backup beside it
+        std::string expected, why;    // the store after the start; a part of the notice
+        fs::file_type keptAs;
+    };
+    const Case cases[] = {
+        {"the save a FIFO", "prefs.json", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, true, good,
+         "存档文件 prefs.json 不是普通文件（是命名管道），无法读取，已改名为 prefs.json.bad-", fs::file_type::fifo},
+        {"the save a link to /dev/zero", "prefs.json", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, false,
+         "{}", "不是普通文件（是设备）", fs::file_type::symlink},
+        {"the save a folder", "prefs.json", [](const fs::path& p) { fs::create_directories(p / "x"); }, true, good,
+         "不是普通文件（是文件夹）", fs::file_type::directory},
+        {"the save past 16 MiB", "prefs.json", [](const fs::path& p) {
+             std::ofstream(p) << "{}";
+             fs::resize_file(p, (16u << 20) + 1);
+         }, true, good, "存档文件 prefs.json 大于 16 MiB，无法读取", fs::file_type::regular},
+        {"the backup a FIFO, no save", "prefs.json.bak", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         false, "{}", "存档文件损坏，已重新开始", fs::file_type::fifo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        c.make(path(c.file));
+        if (c.backup) write("prefs.json.bak", good);
+
+        PrefStore s(dir_);
+        EXPECT_EQ(s.dumpJson(), c.expected);
+        const std::string notice = s.takeNotice();
+        EXPECT_NE(notice.find(c.why), std::string::npos) << notice;
+        EXPECT_NE(notice.find(c.backup ? "已从备份恢复。" : "已重新开始"), std::string::npos) << notice;
+
+        std::vector<fs::path> aside;
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().rfind(std::string(c.file) + ".bad-", 0) == 0) aside.push_back(e.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(fs::symlink_status(aside[0]).type(), c.keptAs);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path(c.file))));
+        EXPECT_TRUE(fs::is_character_file("/dev/zero"));
+
+        s.setInt("total_money", 51);
+        s.save();
+        EXPECT_EQ(PrefStore(dir_).getInt("total_money", 0), 51);
+    }
+}
+
+// A save behind a link (kept in a synced folder, on another drive) is read and written where the
+// link points, and the link stays; one that points at nothing is told, and the save made there.
+TEST_F(PrefStoreTest, ALinkedSaveIsKeptWhereTheLinkPoints) {
+    struct Case {
+        const char* name;
+        std::string linkTo;              // relative to the data folder, or absolute
+        std::optional<std::string> there;  // the save at the end of the link
+        bool folderThere;                // the target's folder exists
+        std::string expected;
+        bool told;
+    };
+    const fs::path elsewhere = dir_.string() + "_elsewhere";
+    const Case cases[] = {
+        {"a link to a save", (elsewhere / "real.json").string(), R"({"money":4})", true, R"({"money":4})", false},
+        {"a relative link through a second link", "second", R"({"money":5})", true, R"({"money":5})", false},
+        {"a link to nothing", (elsewhere / "real.json").string(), std::nullopt, true, "{}", true},
+        {"a link into a missing folder", (elsewhere / "gone" / "real.json").string(), std::nullopt, false, "{}", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::remove_all(elsewhere);
+        fs::create_directories(dir_);
+        if (c.folderThere) fs::create_directories(elsewhere);
+        const fs::path real = elsewhere / "real.json";
+        if (c.there) std::ofstream(real) << *c.there;
+        fs::create_symlink(c.linkTo, path("prefs.json"));
+        if (c.linkTo == "second") fs::create_symlink(real, path("second"));
+
+        PrefStore s(dir_);
+        EXPECT_EQ(s.dumpJson(), c.expected);
+        const std::string notice = s.takeNotice();
+        if (c.told) {
+            const std::string target = (c.folderThere ? real : elsewhere / "gone" / "real.json").string();
+            EXPECT_EQ(notice, "存档 prefs.json 是一个链接，它所指的 " + target + " 找不到；已重新开始，进度会保存到链接所指之处。");
+        } else {
+            EXPECT_EQ(notice, "");
+        }
+
+        s.setInt("money", 9);
+        if (!c.folderThere) {
+            EXPECT_THROW(s.save(), plat::SaveError) << "nowhere to save: refused, not made beside the link";
+        } else {
+            s.save();
+            std::ifstream in(real);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            EXPECT_EQ(ss.str(), R"({"money":9})");
+            if (c.there) {
+                EXPECT_EQ(fs::file_size(real.string() + ".bak"), c.there->size()) << "the backup beside the save";
+            }
+            EXPECT_EQ(PrefStore(dir_).dumpJson(), R"({"money":9})");
+        }
+        EXPECT_TRUE(fs::is_symlink(path("prefs.json"))) << "the link is never replaced";
+        EXPECT_EQ(fs::read_symlink(path("prefs.json")), c.linkTo);
+    }
+    fs::remove_all(elsewhere);
+}
+
 TEST_F(PrefStoreTest, DamagedFilesKeptAsideNeverOverwriteEachOther) {
     write("prefs.json", "first");
     PrefStore{dir_};

@@ -435,7 +435,8 @@ json parseFile(LoadContext& ctx, const std::string& path) {
     std::string text;
     try {
         text = ctx.res.readFile(rel);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (ctx.res.exists(rel)) throw TemplateError("template '" + path + "': " + e.what());
         throw TemplateError("missing template '" + path + "' (no file " + rel + ")");
     }
     // A syntax error, a number the reader cannot hold (1E999), nesting past the bound: the file is at fault.
