@@ -83,6 +83,16 @@ check "unchanged start: the save is not rewritten" test "$(stat -c %i "$work/sti
 check "unchanged start: the backup is not replaced" test "$(stat -c %i "$work/still/prefs.json.bak")" = "$bak_ino"
 check "unchanged start: the backup keeps its bytes" cmp -s "$work/still/prefs.json.bak" "$work/still.bak"
 
+# Values of another kind are kept under <key>.bad before anything is written, and travel with an export.
+mkdir -p "$work/kinds" && printf '{"total_money":"5000","EquipManager":{"equip_list":[]}}' > "$work/kinds/prefs.json"
+run "$work/kinds" 'expect pref total_money 10\nexpect UI_TS shown\ndump\n'
+check "values of another kind: the game starts and tells" test "$rc" -eq 0
+check "values of another kind: the text is kept" grep -qF '"total_money.bad":"5000"' <<<"$out"
+check "values of another kind: the object is kept" grep -qF '"EquipManager.bad":"{\"equip_list\":[]}"' <<<"$out"
+"$quen" --data-dir "$work/kinds" --export-save "$work/kinds.json" >/dev/null 2>&1 &&
+  "$quen" --data-dir "$work/kinds-moved" --import-save "$work/kinds.json" >/dev/null 2>"$work/err"
+check "values of another kind: an import takes what was kept" grep -qF '"total_money.bad":"5000"' "$work/kinds-moved/prefs.json"
+
 # Bad command lines and scripts are status 2; a failed expectation is status 1 naming the line.
 "$quen" --headless --seed x >/dev/null 2>&1; check "bad --seed is 2" test $? -eq 2
 "$quen" --headless --date 2026-02-30 >/dev/null 2>&1; check "bad --date is 2" test $? -eq 2
