@@ -90,6 +90,13 @@ void renameOrFail(const fs::path& from, const fs::path& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) fail("cannot rename", from, errno);
 }
 
+std::optional<nlohmann::ordered_json> parseObject(const std::string& text) {
+    JsonProblem problem;
+    auto j = parseJson<nlohmann::ordered_json>(text, problem);
+    if (problem || !j.is_object()) return std::nullopt;
+    return j;
+}
+
 // What one file of the store holds.
 struct StoreFile {
     bool absent = false;                          // nothing at that name
@@ -108,15 +115,6 @@ std::string refusalOf(const FileRead& r) {
                      : kind == "a socket"                                       ? "套接字"
                                                                                 : "特殊文件";
     return std::string("不是普通文件（是") + zh + "）";
-}
-
-StoreFile readStoreFile(const fs::path& path);
-
-std::optional<nlohmann::ordered_json> parseObject(const std::string& text) {
-    JsonProblem problem;
-    auto j = parseJson<nlohmann::ordered_json>(text, problem);
-    if (problem || !j.is_object()) return std::nullopt;
-    return j;
 }
 
 // A file that cannot be opened or read at all (no permission, an I/O error) stops the load: the store
