@@ -777,4 +777,10 @@ TEST_F(PrefStoreTest, AtomicWriteFileReplacesTheWholeFile) {
     plat::atomicWriteFile(path("text.json"), "新");
     EXPECT_EQ(read("text.json"), "新");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+
+    // A link is written through, and stays a link.
+    fs::create_symlink("text.json", path("link.json"));
+    plat::atomicWriteFile(path("link.json"), "旧");
+    EXPECT_TRUE(fs::is_symlink(path("link.json")));
+    EXPECT_EQ(read("text.json"), "旧");
 }

@@ -147,6 +147,17 @@ fs::path linkEnd(fs::path path) {
     return {};
 }
 
+// The file a write to `path` replaces: the end of its chain of links when that is a regular file or
+// nothing yet (so a link the player made stays a link and the file it names is written), else
+// `path` itself (a link to a FIFO or a device is no place to write; it is refused or replaced).
+fs::path writeTarget(const fs::path& path) {
+    const fs::path end = linkEnd(path);
+    if (end.empty() || end == path) return path;
+    std::error_code ec;
+    const fs::file_status st = fs::status(end, ec);
+    return st.type() == fs::file_type::not_found || fs::is_regular_file(st) ? end : path;
+}
+
 // `<path><tag>-<unix time>[-n]`: a name no earlier file of that kind holds.
 fs::path freshName(const fs::path& path, const char* tag) {
     const std::string base = path.string() + tag + "-" + std::to_string(static_cast<long long>(std::time(nullptr)));
@@ -190,23 +201,13 @@ void backUp(FileSync& sync, const fs::path& main) {
 }  // namespace
 
 PrefStore::PrefStore(fs::path folder, FileSync& sync)
-    : folder_(std::move(folder)), main_(folder_ / "prefs.json"), sync_(&sync) {
+    : folder_(std::move(folder)), main_(writeTarget(folder_ / "prefs.json")), sync_(&sync) {
     fs::create_directories(folder_);
     // A prefs.json that is a link (a player keeping the save in a synced folder or on another drive)
     // is followed: the save is read and written where it points, and the link stays a link. Where it
     // points at nothing, the player is told and the save is made there. A link to a FIFO or a device
     // is not followed: it is read as it is, refused, and the link is kept aside like any unreadable file.
-    bool dangling = false;
-    if (const fs::path end = linkEnd(main_); !end.empty() && end != main_) {
-        std::error_code ec;
-        const fs::file_status st = fs::status(end, ec);
-        if (st.type() == fs::file_type::not_found) {
-            main_ = end;
-            dangling = true;
-        } else if (fs::is_regular_file(st)) {
-            main_ = end;
-        }
-    }
+    const bool dangling = main_ != folder_ / "prefs.json" && !fs::exists(fs::symlink_status(main_));
     const fs::path backup = withSuffix(main_, ".bak");
 
     // The backup, or nothing when it is absent or unreadable (an unreadable one is kept aside too).
@@ -370,7 +371,8 @@ bool PrefStore::Batch::release() {
     return due && std::uncaught_exceptions() <= exceptions_;
 }
 
-void atomicWriteFile(const fs::path& target, const std::string& bytes, FileSync& sync) {
+void atomicWriteFile(const fs::path& name, const std::string& bytes, FileSync& sync) {
+    const fs::path target = writeTarget(name);
     const fs::path temp = withSuffix(target, ".tmp");
     try {
         writeSynced(sync, temp, bytes, nullptr);
