@@ -118,13 +118,16 @@ std::string refusalOf(const FileRead& r) {
 }
 
 // A file that cannot be opened or read at all (no permission, an I/O error) stops the load: the store
-// cannot tell what it would lose by starting over.
+// cannot tell what it would lose by starting over. A loop of links holds nothing to lose.
 StoreFile readStoreFile(const fs::path& path) {
     StoreFile f;
     FileRead r = readWholeFile(path);
     switch (r.result) {
         case FileRead::Result::Missing: f.absent = true; return f;
-        case FileRead::Result::Failed: failRead("cannot read", path, r.err);
+        case FileRead::Result::Failed:
+            if (r.err != ELOOP) failRead("cannot read", path, r.err);
+            f.refusal = "是一圈互相指向的链接";
+            return f;
         case FileRead::Result::NotRegular:
         case FileRead::Result::TooLarge: f.refusal = refusalOf(r); return f;
         case FileRead::Result::Read: break;
