@@ -115,6 +115,10 @@ public:
     static void setInt(const std::string& key, int v);
     static std::string getText(const std::string& key);
     static void setText(const std::string& key, const std::string& v);
+    // Counts every change of a stored value (ints, texts, the collections). Screens that show the
+    // player's state redraw when it moves, so a spend, a gain or a promotion shows at once wherever
+    // the player is, without each action naming what to redraw.
+    static uint64_t stateRevision() { return stateRevision_; }
 
     // Saves the store now, or at the end of the enclosing SaveBatch. A save the system refuses never
     // stops the game: the state stays in memory, the player is told once per failing streak why
@@ -180,6 +184,9 @@ public:
 
     // ---- task chain (counted by every action a task can count)
     void checkTask(int kind);
+
+private:
+    static inline uint64_t stateRevision_ = 0;
 };
 
 #undef QUEN_STORED_INT

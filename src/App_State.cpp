@@ -29,6 +29,7 @@ int App::getInt(const std::string& key, int def) {
 void App::setInt(const std::string& key, int v) {
     if (plat::PrefStore* prefs = plat::services().prefs) {
         prefs->setInt(key, v);
+        ++stateRevision_;
         saveProgress();
     }
 }
@@ -41,6 +42,7 @@ std::string App::getText(const std::string& key) {
 void App::setText(const std::string& key, const std::string& v) {
     if (plat::PrefStore* prefs = plat::services().prefs) {
         prefs->setString(key, v);
+        ++stateRevision_;
         saveProgress();
     }
 }

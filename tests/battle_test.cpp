@@ -179,8 +179,11 @@ TEST_F(Battle, SpeedIsBoughtOnceThenStepsOneTwoThreeAndIsStored) {
     frame();
     EXPECT_EQ(App::speed_open(), 1);
     EXPECT_TRUE(shown(battle().bnt_speed));
-    EXPECT_EQ(battle().txt_speed->text(), "速度 x 1");
-    for (int want : {2, 3, 1, 2}) {
+    // The video's speed-up is felt at once, without a second tap.
+    EXPECT_EQ(App::battle_speed(), 2);
+    EXPECT_EQ(plat::engine().timeScale, 2);
+    EXPECT_EQ(battle().txt_speed->text(), "速度 x 2");
+    for (int want : {3, 1, 2}) {
         press("UI_Battle.btnSpeed");
         EXPECT_EQ(App::battle_speed(), want);
         EXPECT_EQ(plat::engine().timeScale, float(want));

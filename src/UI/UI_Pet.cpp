@@ -1,7 +1,6 @@
 #include "UI/UI_Pet.h"
 
 #include "App.h"
-#include "UI/UI_YaoInfo.h"
 
 namespace Quen {
 
@@ -15,11 +14,7 @@ void UI_Pet::reflect(plat::Reflector& r) {
     ref(r, "img_pet_place", img_pet_place);
 }
 
-void UI_Pet::show() {
-    node()->show();
-    if (ui_yao_info) ui_yao_info->node()->hide();
-    chou_layer->hide();
-}
+void UI_Pet::show() { openRoster(); }
 
 void UI_Pet::dealPlace() {
     for (ImgPetPlace* p : img_pet_place) p->init();

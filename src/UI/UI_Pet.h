@@ -1,7 +1,7 @@
 #pragma once
 // The second recruit screen, reached only through the hub. Its draws are those of the recruit
-// screen (same prices, keys and odds), but its opening only shows it: it lays out no heads and no
-// places, so its roster area shows what its template holds, and its places redraw only when tapped.
+// screen (same prices, keys and odds), and it opens on the same roster, places and count line; its
+// heads never show a level.
 #include <vector>
 
 #include "Img/ImgQiyuPlace.h"
