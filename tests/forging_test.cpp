@@ -96,6 +96,7 @@ TEST_F(Forging, WithNoStaminaTheButtonSpendsNothingAndOffersTheStaminaVideo) {
 
 TEST_F(Forging, AForgeSpendsOneStaminaShowsTheDialogAndCountsForTheTask) {
     press("UI_Main.btnDaTie");
+    EXPECT_EQ(soundPlays("sound/forge"), 1);
     EXPECT_EQ(pref("total_power"), 199);
     EXPECT_EQ(main().txt_total_power->text(), "199") << "the stamina label is written at once";
     EXPECT_TRUE(shown(app().ui_get));

@@ -2,6 +2,8 @@
 // collecting a finished task's reward.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <string>
 
@@ -101,8 +103,10 @@ TEST_F(Tasks, CountsRunPastTheTargetAndCollectingBelowItOnlySaysSo) {
     EXPECT_EQ(pref("task_complete"), 2) << "the count goes on past the goal";
     EXPECT_EQ(main().txt_task_info->text(), "发起合同挑战 <color=#00FF00FF>( 1 / 1 )</color> 次");
     press("UI_TS.btnClose", 1);
+    EXPECT_EQ(std::count(audio->log.begin(), audio->log.end(), "play sound/reward"), 0);
     press("UI_Main.btnTask");
     EXPECT_TRUE(shown(app().ui_reward));
+    EXPECT_EQ(std::count(audio->log.begin(), audio->log.end(), "play sound/reward"), 1);
     EXPECT_EQ(face(), "ui/btn_gray") << "the next task starts at 0";
 }
 

@@ -102,13 +102,13 @@ void UI_Main::show() {
 
 void UI_Main::update(float) {
     if (drawnRevision_ == App::stateRevision()) return;
-    dealRoleImage();
     dealMainValue();
     dealTask();
 }
 
 void UI_Main::dealMainValue() {
     drawnRevision_ = App::stateRevision();
+    dealRoleImage();  // the look follows the level, however it was reached
     App* app = App::Instance();
     static const char* const kAttributeNames[4] = {"攻击: ", "生命: ", "防御: ", "敏捷: "};
     for (int i = 0; i < 4; ++i)
