@@ -1,6 +1,7 @@
 // Stored values of the player and the small rules derived from them. Every getter reads the store at
 // the moment of use; every setter writes and saves (at once, or at the end of the enclosing batch).
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,16 @@ void App::setInt(const std::string& key, int v) {
         prefs->setInt(key, v);
         ++stateRevision_;
         saveProgress();
+        stateChanged();
     }
+}
+
+void App::stateChanged() {
+    // Inside an action the end of its batch redraws; a change made while an exception unwinds (a
+    // refused save, a simulated kill) is drawn by the next frame.
+    if (batchDepth_ > 0 || std::uncaught_exceptions() > 0) return;
+    App* app = Instance();
+    if (app && app->ui_main && app->ui_main->node()->shownInTree()) app->ui_main->followState();
 }
 
 std::string App::getText(const std::string& key) {
@@ -44,6 +54,7 @@ void App::setText(const std::string& key, const std::string& v) {
         prefs->setString(key, v);
         ++stateRevision_;
         saveProgress();
+        stateChanged();
     }
 }
 

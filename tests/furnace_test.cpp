@@ -170,7 +170,6 @@ TEST_F(furnace, AVideoLeftBeforeItsEndRaisesNothing) {
 TEST_F(furnace, TheMainScreenShowsTheNewCashAndLevelWhileTheDialogIsOpen) {
     open(0, price(0) + 40);
     press("UI_Luzi.btnUp");
-    frame();
     EXPECT_TRUE(shown(app().ui_luzi));
     EXPECT_EQ(app().ui_main->txt_total_money->text(), "40") << "the charge shows in the top bar at once";
     EXPECT_EQ(app().ui_main->txt_luzi_level->text(), "等级: 2");

@@ -165,24 +165,26 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, CharacterPicture,
                                            PictureCase{60, 2}, PictureCase{99, 2}, PictureCase{100, 3},
                                            PictureCase{140, 3}));
 
-TEST_F(MainScreen, ALevelUpRedrawsThePicture) {
+TEST_F(MainScreen, ThePictureFollowsTheLevelAtOnce) {
     setLevel(8);
-    Quen::App::break_level(1);  // overall 18 in the store, but the screen still shows its old picture
     EXPECT_EQ(main().img_man->asset, Quen::ResManager::Instance()->res_man[0]);
-    Quen::App::total_exp(app().levelUpExp());
-    main().getExp(1);
+    Quen::App::break_level(1);  // overall 18: the new look without waiting for a level-up
     EXPECT_EQ(main().img_man->asset, Quen::ResManager::Instance()->res_man[1]);
 }
 
-// Whatever changes the stored state, from whatever screen, shows on the main screen at the next
-// frame: a gain under a dialog, a stone, a level, a piece.
-TEST_F(MainScreen, FollowsEveryStoredChangeAtTheNextFrameWhateverLiesAbove) {
+// Whatever changes the stored state, from whatever screen, shows on the main screen at once: a gain
+// under a dialog, a stone, a level, a piece; an action of several values is drawn once, at its end.
+TEST_F(MainScreen, FollowsEveryStoredChangeAtOnceWhateverLiesAbove) {
     press("UI_Main.btnAllValue");
     ASSERT_TRUE(shown(app().ui_value));
-    Quen::App::total_money(4321);
-    Quen::App::total_haoshi(12);
+    {
+        Quen::App::SaveBatch batch;
+        Quen::App::total_money(4321);
+        EXPECT_EQ(main().txt_total_money->text(), "10") << "not halfway through an action";
+        Quen::App::total_haoshi(12);
+    }
+    EXPECT_EQ(main().txt_total_money->text(), "4321");
     Quen::App::total_level(3);
-    frame();
     EXPECT_TRUE(shown(app().ui_value)) << "nothing was closed";
     EXPECT_EQ(main().txt_total_money->text(), "4321");
     EXPECT_EQ(main().txt_total_haoshi->text(), "12");
@@ -191,7 +193,6 @@ TEST_F(MainScreen, FollowsEveryStoredChangeAtTheNextFrameWhateverLiesAbove) {
     p.equip_type = 1;
     app().equipManager->equip_list.push_back(p);
     app().SaveEquipData();
-    frame();
     EXPECT_EQ(main().txt_main_value[0]->text(), "攻击: " + Quen::numberText(app().getTotalValue(0)));
     EXPECT_NE(main().txt_main_value[0]->text(), "攻击: 0");
 }

@@ -12,7 +12,6 @@
 #include "Manager/ResManager.h"
 #include "Sp/SpNum.h"
 #include "Sp/SpRole.h"
-#include "UI/UI_Main.h"
 #include "UI/UI_Video.h"
 #include "UI/UI_Hun.h"
 #include "UI/UI_WuHun.h"
@@ -303,7 +302,6 @@ void UI_Battle::btnResult(int index) {
             app->checkPartner();
             App::total_money(rules::addSat(App::total_money(), 10));
         }
-        if (app->ui_main) app->ui_main->dealMainValue();
     } else if (game_battle_type == 2) {
         node()->hide();
         App::wuhun_star_lv(rules::addSat(App::wuhun_star_lv(), 1));

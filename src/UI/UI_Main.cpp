@@ -100,7 +100,7 @@ void UI_Main::show() {
     dealTask();
 }
 
-void UI_Main::update(float) {
+void UI_Main::followState() {
     if (drawnRevision_ == App::stateRevision()) return;
     dealMainValue();
     dealTask();
@@ -231,13 +231,11 @@ void UI_Main::btnAdd(int index) {
     if (index == 0) {
         app->ui_video->show("观看完整视频，获得100体力？", [this] {
             App::total_power(App::total_power() + 100);
-            dealMainValue();
             App::Instance()->ui_ts->show("体力 + 100");
         });
     } else if (index == 1) {
         app->ui_video->show("观看完整视频，获得100现金？", [this] {
             App::total_money(App::total_money() + 100);
-            dealMainValue();
             App::Instance()->ui_ts->show("现金 + 100");
         });
     }

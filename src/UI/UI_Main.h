@@ -67,8 +67,10 @@ public:
 
     // ---- operations
     void show();
-    // Redraws the values when the stored state changed since they were last drawn.
-    void update(float dt) override;
+    // Redraws the values when the stored state changed since they were last drawn (App::stateChanged
+    // asks at once; every frame checks too).
+    void followState();
+    void update(float dt) override { followState(); }
     void dealMainValue();
     void dealRoleImage();
     void dealMainItem();
