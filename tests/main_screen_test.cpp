@@ -233,12 +233,15 @@ TEST_F(MainScreen, InDebugModeTrainingOpensFromOverallLevelOne) {
 }
 
 TEST_F(MainScreen, WorkNeedsAWornPiece) {
+    EXPECT_TRUE(shown(main().img_work_lock)) << "the lock shows before any tap";
     press("UI_Main.btnDown", 4);
     EXPECT_EQ(prompt(), "请先【造型】获得装备才能赚钱");
     EXPECT_FALSE(shown(app().ui_gk));
     app().ui_ts->btnClose();
 
     app().equipManager->equip_list.push_back(Quen::EquipData{});
+    app().SaveEquipData();
+    EXPECT_FALSE(shown(main().img_work_lock));
     press("UI_Main.btnDown", 4);
     EXPECT_TRUE(shown(app().ui_gk));
 }

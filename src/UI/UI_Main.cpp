@@ -57,6 +57,7 @@ void UI_Main::reflect(plat::Reflector& r) {
     ref(r, "txt_lvup_hint", txt_lvup_hint);
     ref(r, "img_train_lock", img_train_lock);
     ref(r, "txt_train_lock", txt_train_lock);
+    ref(r, "img_work_lock", img_work_lock);
     ref(r, "efx_promote", efx_promote);
     ref(r, "sfx_forge", sfx_forge);
     ref(r, "sfx_levelup", sfx_levelup);
@@ -150,9 +151,11 @@ int UI_Main::trainGate() const {
 }
 
 void UI_Main::dealMenuLocks() {
-    const bool locked = App::Instance()->getTotalLv() < trainGate();
+    const App* app = App::Instance();
+    const bool locked = app->getTotalLv() < trainGate();
     img_train_lock->setShown(locked);
     if (locked) txt_train_lock->setText(std::to_string(trainGate() + 1) + "级开启");
+    img_work_lock->setShown(!app->equipManager || app->equipManager->equip_list.empty());
 }
 
 void UI_Main::dealRoleImage() {

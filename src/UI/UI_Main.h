@@ -57,6 +57,7 @@ public:
     plat::Node* txt_lvup_hint = nullptr;         // points to the promotion while forging gives nothing
     plat::Node* img_train_lock = nullptr;        // lock badge of the training menu before its level
     plat::Label* txt_train_lock = nullptr;       // the level that opens it
+    plat::Node* img_work_lock = nullptr;         // lock badge of the stages until a piece is worn
     plat::SkeletonAnim* efx_promote = nullptr;   // rings around the character at a promotion
     plat::SoundChannel* sfx_forge = nullptr;
     plat::SoundChannel* sfx_levelup = nullptr;
