@@ -593,6 +593,15 @@ TEST_F(Interns, TheCampusScreenOpensOnTheSameRosterAndPlaces) {
     tap(&busy);
     EXPECT_TRUE(work().empty());
     EXPECT_FALSE(shown(petHeads()[0]->txt_battle)) << "taken off work on this screen's roster too";
+
+    // An intern's detail is the recruit screen's panel: the tap leads there.
+    tap(petHeads()[1]);
+    frame();
+    EXPECT_FALSE(shown(&pet));
+    ASSERT_TRUE(shown(&qiyu()));
+    ASSERT_TRUE(shown(&info()));
+    EXPECT_EQ(info().yao_data, roster()[1]);
+    EXPECT_TRUE(shown(app().ui_all_qy)) << "the hub stays beneath";
 }
 
 }  // namespace

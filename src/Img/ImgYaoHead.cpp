@@ -60,7 +60,7 @@ void YaoHeadBase::btnPress() {
         });
         return;
     }
-    if (yao_data && app->ui_qiyu->ui_yao_info) app->ui_qiyu->ui_yao_info->show(yao_data);
+    if (yao_data) screen()->showDetail(yao_data);
 }
 
 }  // namespace Quen

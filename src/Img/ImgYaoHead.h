@@ -5,7 +5,7 @@
 //
 // `ImgYaoHead` is the head of the recruit screen; `ImgPetHead`, its twin on the second recruit
 // screen, never shows the level. A slot bought on either screen is added to the screen it was bought
-// on; the detail panel is the recruit screen's.
+// on; the detail panel is the recruit screen's (a tap on the twin screen leads there).
 #include <memory>
 
 #include "Manager/YaoManager.h"

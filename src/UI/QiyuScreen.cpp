@@ -212,6 +212,10 @@ void QiyuScreen::dealQiyu() {
     for (size_t i = 0; i < roster.size() && i < heads.size(); ++i) heads[i]->init(roster[i]);
 }
 
+void QiyuScreen::showDetail(const std::shared_ptr<YaoData>& y) {
+    if (ui_yao_info) ui_yao_info->show(y);
+}
+
 void QiyuScreen::addLan(int index) {
     plat::Node* c = content();
     plat::Node* tpl = headTemplate();

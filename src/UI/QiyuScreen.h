@@ -57,6 +57,8 @@ public:
     virtual void dealPlace() = 0;
     // One more recruit slot: a new locked head numbered `index` + 1 at the end of the roster.
     void addLan(int index);
+    // The detail panel of a roster intern (the recruit screen's).
+    virtual void showDetail(const std::shared_ptr<YaoData>& y);
 
     // The stored draw joins the roster (kind, level 1) and is saved; none when no draw waits. A kind
     // the table cannot draw (an edited store) is drawn again rather than dropped.

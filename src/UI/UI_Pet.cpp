@@ -1,6 +1,7 @@
 #include "UI/UI_Pet.h"
 
 #include "App.h"
+#include "UI/UI_Qiyu.h"
 
 namespace Quen {
 
@@ -15,6 +16,14 @@ void UI_Pet::reflect(plat::Reflector& r) {
 }
 
 void UI_Pet::show() { openRoster(); }
+
+void UI_Pet::showDetail(const std::shared_ptr<YaoData>& y) {
+    const std::shared_ptr<YaoData> keep = y;  // the head that asks is destroyed with the roster
+    btnClose();
+    UI_Qiyu* qiyu = App::Instance()->ui_qiyu;
+    qiyu->show();
+    qiyu->showDetail(keep);
+}
 
 void UI_Pet::dealPlace() {
     for (ImgPetPlace* p : img_pet_place) p->init();

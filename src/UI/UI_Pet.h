@@ -21,6 +21,8 @@ public:
 
     void show() override;
     void dealPlace() override;
+    // The detail panel lives on the recruit screen: a tap on an intern goes there, over the hub.
+    void showDetail(const std::shared_ptr<YaoData>& y) override;
 
 protected:
     plat::Node* content() const override { return pet_content; }
