@@ -182,7 +182,6 @@ void UI_Main::getExp(int amount) {
     if (gain == rules::ExpGain::LevelUp) {
         makeLvUpEfx();
         play(sfx_levelup);
-        dealRoleImage();
     }
     dealMainValue();
 }
@@ -232,12 +231,12 @@ void UI_Main::addHaoshi() {
 void UI_Main::btnAdd(int index) {
     App* app = App::Instance();
     if (index == 0) {
-        app->ui_video->show("观看完整视频，获得100体力？", [this] {
+        app->ui_video->show("观看完整视频，获得100体力？", [] {
             App::total_power(App::total_power() + 100);
             App::Instance()->ui_ts->show("体力 + 100");
         });
     } else if (index == 1) {
-        app->ui_video->show("观看完整视频，获得100现金？", [this] {
+        app->ui_video->show("观看完整视频，获得100现金？", [] {
             App::total_money(App::total_money() + 100);
             App::Instance()->ui_ts->show("现金 + 100");
         });

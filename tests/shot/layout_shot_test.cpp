@@ -115,7 +115,9 @@ protected:
             const std::string what = name + ": " + n->path() + " \"" + n->get<plat::Label>()->text() + "\"";
             EXPECT_LE(l.textW, l.boxW + 1) << what << " runs out of its box";
             EXPECT_GE(float(l.drawnPx), kSmallestShrink * float(l.px)) << what << " had to shrink too far";
-            if (l.wrap) EXPECT_LE(l.textH, l.boxH + 2) << what << " has more lines than its box holds";
+            if (l.wrap) {
+                EXPECT_LE(l.textH, l.boxH + 2) << what << " has more lines than its box holds";
+            }
         }
         return labels;
     }
@@ -177,7 +179,9 @@ TEST_F(Layout, ForgeCardAgainstTheWornPiece) {
     draw("forge_card");
     const auto& lines = get.imgEquipK[0]->img_info_value;
     for (size_t left = 0; left + 1 < lines.size(); left += 2) {
-        if (left < 4) EXPECT_TRUE(shown(lines[left]->img_up)) << "line " << left << " is better than the worn piece's";
+        if (left < 4) {
+            EXPECT_TRUE(shown(lines[left]->img_up)) << "line " << left << " is better than the worn piece's";
+        }
         for (const plat::Node* arrow : {lines[left]->img_up, lines[left]->img_down}) {
             const float gap = box(lines[left + 1]->txt_value).x0 - box(arrow).x1;
             EXPECT_GE(gap, 16) << "the arrow of line " << left << " reads as the next column's";
@@ -191,8 +195,9 @@ TEST_F(Layout, SchoolAndTrainingCardsKeepClearOfTheirArrow) {
     auto clearOfArrow = [&](const plat::Node* card) {
         const float circleLeft = card->worldPos().x + 190 - 30;
         for (const auto& c : card->children())
-            if (c->shownSelf() && c->get<plat::Label>())
+            if (c->shownSelf() && c->get<plat::Label>()) {
                 EXPECT_LE(box(c.get()).x1, circleLeft) << c->path() << " runs under the arrow circle";
+            }
     };
     press("UI_School.show");
     wait(1.2f);
