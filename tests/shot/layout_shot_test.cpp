@@ -22,6 +22,7 @@
 #include "ShotSupport.h"
 #include "UI/UI_Battle.h"
 #include "UI/UI_Get.h"
+#include "UI/UI_Hun.h"
 #include "UI/UI_Main.h"
 #include "UI/UI_Pet.h"
 #include "UI/UI_School.h"
@@ -88,6 +89,14 @@ protected:
             }
         }
         app().SaveYaoData();
+        auto& partners = *app().partnerManager;
+        for (auto& partner : partners.partner_list) {
+            partner.partner_open = 1;
+            partner.partner_level = 998;
+            partner.partner_exp = 9;
+        }
+        partners.base_value.fill(99999);
+        app().SavePartnerData();
     }
     // The last quality, both effects on the values with the longest names.
     static Quen::EquipData piece(int type, int level) {
@@ -218,6 +227,45 @@ TEST_F(Layout, CampusRecruitingWithAFullRoster) {
     press("UI_Qiyu.btnAllQiyu");
     press("UI_AllQiyu.btnPet");
     draw("campus");
+}
+
+TEST_F(Layout, FurnacePromotionContractsTrainingAndColleagues) {
+    maxPlayer(Quen::rows(Quen::tables().level_name_data) - 2);
+    App::luzi_level(7);  // the last level with a next one, so both columns show
+    press("UI_Main.btnDown", 3);
+    draw("furnace");
+    press("UI_Luzi.btnClose");
+    press("UI_Main.btnLvUp");
+    draw("promotion");
+    press("UI_Break.btnClose");
+
+    App::hun_level(Quen::rows(Quen::tables().hun_data) - 2);  // the last contract still to sign
+    press("UI_School.show");
+    wait(1.2f);
+    press("UI_School.btnHunHuan");
+    press("UI_TS.btnClose", 1);  // the contract the damage had reached is signed as the screen opens
+    App::hun_damage(INT_MAX);
+    app().ui_hun->dealDamage();
+    draw("contract");
+    press("UI_Hun.btnReward");
+    draw("contract_rewards");
+    press("UI_HunReward.btnClose");
+    press("UI_Hun.btnClose");
+    press("UI_School.btnPartner");
+    draw("colleagues");
+    press("UI_Partner.btnClose");
+    press("UI_School.btnClose");
+    wait(1.2f);
+
+    App::wuhun_star_lv(4);
+    App::wuhun_battle_count(4);
+    press("UI_Main.btnDown", 2);
+    wait(1.2f);
+    press("UI_Train.btnWuHun");
+    wait(1.2f);
+    draw("training");
+    press("UI_WuHun.btnPage", 1);
+    draw("awakening");
 }
 
 }  // namespace
