@@ -5,7 +5,8 @@ PKGS=(g++ cmake ninja-build pkg-config
       libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfontconfig-dev
       nlohmann-json3-dev libgtest-dev libbenchmark-dev
       fonts-noto-cjk fonts-noto-color-emoji fontconfig python3 locales gnuplot-nox
-      desktop-file-utils appstream)
+      desktop-file-utils appstream
+      xvfb xdotool x11-utils imagemagick)  # the full-screen test on a display without a window manager
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -119,6 +119,12 @@ public:
     static void setInt(const std::string& key, int v);
     static std::string getText(const std::string& key);
     static void setText(const std::string& key, const std::string& v);
+    // Counts every change of a stored value (ints, texts, the collections). The main screen redraws
+    // when it moves: at once after a change made outside a batch, at the end of the outermost batch
+    // for one made inside (so an action is drawn once, whole), and at its next frame as a backstop.
+    // A spend, a gain or a promotion thus shows at once wherever the player is, without each action
+    // naming what to redraw.
+    static uint64_t stateRevision() { return stateRevision_; }
 
     // Saves the store now, or at the end of the enclosing SaveBatch. A save the system refuses never
     // stops the game: the state stays in memory, the player is told once per failing streak why
@@ -184,6 +190,12 @@ public:
 
     // ---- task chain (counted by every action a task can count)
     void checkTask(int kind);
+
+private:
+    // A stored value changed: the main screen follows, unless a batch is still open.
+    static void stateChanged();
+    static inline uint64_t stateRevision_ = 0;
+    static inline int batchDepth_ = 0;
 };
 
 #undef QUEN_STORED_INT

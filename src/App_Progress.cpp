@@ -53,10 +53,13 @@ void App::saveProgress() {
 
 App::SaveBatch::SaveBatch() {
     if (plat::PrefStore* prefs = plat::services().prefs) batch_.emplace(*prefs);
+    ++batchDepth_;
 }
 
 App::SaveBatch::~SaveBatch() noexcept(false) {
+    const bool outermost = --batchDepth_ == 0;
     if (batch_ && batch_->release()) saveProgress();
+    if (outermost) stateChanged();
 }
 
 void App::tellAfterAction(std::string message) {

@@ -1,6 +1,7 @@
 // Stored values of the player and the small rules derived from them. Every getter reads the store at
 // the moment of use; every setter writes and saves (at once, or at the end of the enclosing batch).
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,18 @@ int App::getInt(const std::string& key, int def) {
 void App::setInt(const std::string& key, int v) {
     if (plat::PrefStore* prefs = plat::services().prefs) {
         prefs->setInt(key, v);
+        ++stateRevision_;
         saveProgress();
+        stateChanged();
     }
+}
+
+void App::stateChanged() {
+    // Inside an action the end of its batch redraws; a change made while an exception unwinds (a
+    // refused save, a simulated kill) is drawn by the next frame.
+    if (batchDepth_ > 0 || std::uncaught_exceptions() > 0) return;
+    App* app = Instance();
+    if (app && app->ui_main && app->ui_main->node()->shownInTree()) app->ui_main->followState();
 }
 
 std::string App::getText(const std::string& key) {
@@ -41,7 +52,9 @@ std::string App::getText(const std::string& key) {
 void App::setText(const std::string& key, const std::string& v) {
     if (plat::PrefStore* prefs = plat::services().prefs) {
         prefs->setString(key, v);
+        ++stateRevision_;
         saveProgress();
+        stateChanged();
     }
 }
 

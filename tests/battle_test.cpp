@@ -109,6 +109,21 @@ TEST_F(Battle, ALostStageChangesNothingAndAsksForAnInterstitial) {
     EXPECT_EQ(App::total_money(), 10);
 }
 
+// The stage and the trainer's battles end on the same loss panel, each in its own words.
+TEST_F(Battle, EachLossEndsInTheWordsOfItsBattle) {
+    struct Case { int type; const char* title; const char* info; };
+    for (Case c : {Case{2, "特训失败", "教官技高一筹，提升实力再来特训！"}, Case{0, "工作失败", "对手太强了，提升实力再来挑战！"}}) {
+        setPlayer(0, 1);
+        App::wuhun_star_lv(4);
+        battle().show(c.type);
+        ASSERT_TRUE(fightToTheEnd());
+        ASSERT_TRUE(shown(battle().ui_lose));
+        EXPECT_EQ(battle().txt_lose_title->text(), c.title);
+        EXPECT_EQ(battle().txt_lose_info->text(), c.info);
+        press("UI_Battle.btnResult", 1);
+    }
+}
+
 TEST_F(Battle, BothStandingAfterTheFifteenthRoundIsALoss) {
     setPlayer(0, 100000);
     battle().show(0);
@@ -179,8 +194,11 @@ TEST_F(Battle, SpeedIsBoughtOnceThenStepsOneTwoThreeAndIsStored) {
     frame();
     EXPECT_EQ(App::speed_open(), 1);
     EXPECT_TRUE(shown(battle().bnt_speed));
-    EXPECT_EQ(battle().txt_speed->text(), "速度 x 1");
-    for (int want : {2, 3, 1, 2}) {
+    // The video's speed-up is felt at once, without a second tap.
+    EXPECT_EQ(App::battle_speed(), 2);
+    EXPECT_EQ(plat::engine().timeScale, 2);
+    EXPECT_EQ(battle().txt_speed->text(), "速度 x 2");
+    for (int want : {3, 1, 2}) {
         press("UI_Battle.btnSpeed");
         EXPECT_EQ(App::battle_speed(), want);
         EXPECT_EQ(plat::engine().timeScale, float(want));

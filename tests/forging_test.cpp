@@ -96,6 +96,7 @@ TEST_F(Forging, WithNoStaminaTheButtonSpendsNothingAndOffersTheStaminaVideo) {
 
 TEST_F(Forging, AForgeSpendsOneStaminaShowsTheDialogAndCountsForTheTask) {
     press("UI_Main.btnDaTie");
+    EXPECT_EQ(soundPlays("sound/forge"), 1);
     EXPECT_EQ(pref("total_power"), 199);
     EXPECT_EQ(main().txt_total_power->text(), "199") << "the stamina label is written at once";
     EXPECT_TRUE(shown(app().ui_get));
@@ -218,11 +219,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LinesCase{0, 4, "【地摊货】白衬衫", {170, 170, 180, 255}, "攻击: 6", "敏捷: 3.6", "", ""},
         LinesCase{1, 4, "【普通款】白衬衫", {240, 240, 245, 255}, "攻击: 7.5", "敏捷: 4.5", "", ""},
-        LinesCase{2, 5, "【精品】白衬衫", {110, 220, 110, 255}, "攻击: 9.3", "敏捷: 5.58", "暴击: 2", ""},
-        LinesCase{3, 5, "【名牌】白衬衫", {80, 160, 255, 255}, "攻击: 11.4", "敏捷: 6.84", "暴击: 2.6", ""},
-        LinesCase{4, 6, "【轻奢】白衬衫", {190, 110, 255, 255}, "攻击: 14.1", "敏捷: 8.46", "暴击: 3.2", "抗反击: 4.8"},
-        LinesCase{5, 6, "【奢侈品】白衬衫", {255, 160, 50, 255}, "攻击: 17.4", "敏捷: 10.44", "暴击: 4", "抗反击: 6"},
-        LinesCase{8, 6, "【孤品】白衬衫", {255, 215, 60, 255}, "攻击: 33.6", "敏捷: 20.16", "暴击: 7.6", "抗反击: 11.4"}));
+        // One decimal as the totals are rounded (5.58 reads 5.6), and the chances carry their "%".
+        LinesCase{2, 5, "【精品】白衬衫", {110, 220, 110, 255}, "攻击: 9.3", "敏捷: 5.6", "暴击: 2%", ""},
+        LinesCase{3, 5, "【名牌】白衬衫", {80, 160, 255, 255}, "攻击: 11.4", "敏捷: 6.8", "暴击: 2.6%", ""},
+        LinesCase{4, 6, "【轻奢】白衬衫", {190, 110, 255, 255}, "攻击: 14.1", "敏捷: 8.5", "暴击: 3.2%", "抗反击: 4.8%"},
+        LinesCase{5, 6, "【奢侈品】白衬衫", {255, 160, 50, 255}, "攻击: 17.4", "敏捷: 10.4", "暴击: 4%", "抗反击: 6%"},
+        LinesCase{8, 6, "【孤品】白衬衫", {255, 215, 60, 255}, "攻击: 33.6", "敏捷: 20.2", "暴击: 7.6%", "抗反击: 11.4%"}));
 
 struct ArrowCase {
     const char* name;

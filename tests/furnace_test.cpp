@@ -167,13 +167,11 @@ TEST_F(furnace, AVideoLeftBeforeItsEndRaisesNothing) {
     EXPECT_EQ(Quen::App::luzi_level(), 0);
 }
 
-TEST_F(furnace, ClosingShowsTheNewCashAndLevelOnTheMainScreen) {
+TEST_F(furnace, TheMainScreenShowsTheNewCashAndLevelWhileTheDialogIsOpen) {
     open(0, price(0) + 40);
     press("UI_Luzi.btnUp");
-    press("UI_TS.btnClose", 1);
-    press("UI_Luzi.btnClose");
-    EXPECT_FALSE(shown(app().ui_luzi));
-    EXPECT_EQ(app().ui_main->txt_total_money->text(), "40");
+    EXPECT_TRUE(shown(app().ui_luzi));
+    EXPECT_EQ(app().ui_main->txt_total_money->text(), "40") << "the charge shows in the top bar at once";
     EXPECT_EQ(app().ui_main->txt_luzi_level->text(), "等级: 2");
 }
 

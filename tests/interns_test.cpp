@@ -520,8 +520,7 @@ TEST_F(Interns, TheHubLeadsToBothRecruitScreensWhichShareRosterAndPrice) {
     ASSERT_TRUE(shown(&pet));
     EXPECT_TRUE(shown(app().ui_all_qy)) << "the hub stays beneath";
     EXPECT_FALSE(shown(pet.chou_layer));
-    EXPECT_TRUE(shown(pet.img_pet_place[0]->img_add) || (frame(), shown(pet.img_pet_place[0]->img_add)))
-        << "its places draw themselves when first shown";
+    EXPECT_TRUE(shown(pet.img_pet_place[0]->img_add)) << "its places are drawn as it opens";
     press("UI_Pet.showChou");
     EXPECT_EQ(pet.txt_chou_need->text(), "100");
     press("UI_Pet.btnChou", 0);
@@ -550,6 +549,59 @@ TEST_F(Interns, TheHubLeadsToBothRecruitScreensWhichShareRosterAndPrice) {
     wait(1.2f);
     EXPECT_FALSE(shown(app().ui_all_qy));
     EXPECT_TRUE(shown(app().ui_main));
+}
+
+// The campus screen shows the roster, the places and the count line of the recruit screen from the
+// moment it opens: the working interns fill its places, and a slot bought on it shows on it.
+TEST_F(Interns, TheCampusScreenOpensOnTheSameRosterAndPlaces) {
+    App::qiyu_place_open(2);
+    addIntern(0, 2, true);
+    addIntern(3, 0, false);
+    openRecruit();
+    press("UI_Qiyu.btnAllQiyu");
+    press("UI_AllQiyu.btnPet");
+    Quen::UI_Pet& pet = *app().ui_pet;
+    EXPECT_EQ(pet.txt_get->text(), "已获得 ( 2 / 3 )") << "the count line is there at once";
+    auto petHeads = [&] {
+        std::vector<Quen::ImgPetHead*> out;
+        for (const auto& c : pet.pet_content->children())
+            if (auto* h = c->get<Quen::ImgPetHead>(); h && !c->destroyed() && shown(h)) out.push_back(h);
+        return out;
+    };
+    auto hs = petHeads();
+    ASSERT_EQ(hs.size(), 4u) << "three open slots and the locked one";
+    EXPECT_EQ(hs[0]->yao_data, roster()[0]);
+    EXPECT_TRUE(shown(hs[0]->txt_battle)) << "the worker carries the working mark";
+    EXPECT_EQ(hs[1]->yao_data, roster()[1]);
+    EXPECT_FALSE(shown(hs[1]->txt_lv)) << "campus heads never show a level";
+    EXPECT_TRUE(shown(hs[3]->img_video));
+
+    Quen::ImgPetPlace& busy = *pet.img_pet_place[0];
+    EXPECT_EQ(busy.yao_data, work()[0]);
+    EXPECT_TRUE(shown(busy.img_head));
+    EXPECT_FALSE(shown(busy.img_add)) << "a place with an intern at work does not look free";
+    EXPECT_EQ(busy.txt_info->text(), roster()[0]->yao_shou_info());
+    EXPECT_TRUE(shown(pet.img_pet_place[1]->img_add));
+    EXPECT_TRUE(shown(pet.img_pet_place[2]->img_video));
+
+    tap(hs[3]);
+    watchVideo("观看完整视频，增加招聘名额？");
+    EXPECT_EQ(App::yao_lan_count(), 4);
+    EXPECT_EQ(petHeads().size(), 5u) << "the new locked slot shows where it was bought";
+    EXPECT_EQ(pet.txt_get->text(), "已获得 ( 2 / 4 )");
+
+    tap(&busy);
+    EXPECT_TRUE(work().empty());
+    EXPECT_FALSE(shown(petHeads()[0]->txt_battle)) << "taken off work on this screen's roster too";
+
+    // An intern's detail is the recruit screen's panel: the tap leads there.
+    tap(petHeads()[1]);
+    frame();
+    EXPECT_FALSE(shown(&pet));
+    ASSERT_TRUE(shown(&qiyu()));
+    ASSERT_TRUE(shown(&info()));
+    EXPECT_EQ(info().yao_data, roster()[1]);
+    EXPECT_TRUE(shown(app().ui_all_qy)) << "the hub stays beneath";
 }
 
 }  // namespace

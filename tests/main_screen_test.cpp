@@ -2,6 +2,7 @@
 // character's picture, the bottom menu, the video offers, the sound switch and the keyboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "UI/UI_TS.h"
 #include "UI/UI_Value.h"
 #include "UI/UI_Video.h"
+#include "UI/ValueText.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -76,7 +78,7 @@ TEST_F(MainScreen, AttributesFollowTheWornPiecesAndCharmIsCutToAWholeNumber) {
     main().dealMainItem();
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(main().txt_main_value[size_t(i)]->text().substr(main().txt_main_value[size_t(i)]->text().find(' ') + 1),
-                  plat::formatFloat(app().getTotalValue(i)));
+                  Quen::numberText(app().getTotalValue(i)));
     const float all = app().getAllValue();
     ASSERT_GT(all - std::floor(all), 0.0f) << "the case needs a charm with a fraction";
     EXPECT_EQ(main().txt_total_value->text(), "魅力: " + std::to_string(int(std::trunc(all))));
@@ -94,6 +96,7 @@ TEST_F(MainScreen, AtTheLastLevelOfATierExperienceStopsAndPromotionIsOffered) {
     EXPECT_EQ(pref("total_level"), 9);
     EXPECT_EQ(main().txt_main_exp->text(), before);
     EXPECT_FALSE(shown(main().efx_skill_up));
+    EXPECT_EQ(std::count(audio->log.begin(), audio->log.end(), "play sound/levelup"), 0);
 
     press("UI_Main.btnLvUp");
     EXPECT_TRUE(shown(app().ui_break));
@@ -110,6 +113,7 @@ TEST_F(MainScreen, AGainThatReachesLevelNineShowsPromotionInTheSameRedraw) {
     EXPECT_TRUE(shown(main().efx_skill_up));
     EXPECT_TRUE(main().efx_skill_up->playing());
     EXPECT_EQ(main().efx_skill_up->current(), "skill_up");
+    EXPECT_EQ(std::count(audio->log.begin(), audio->log.end(), "play sound/levelup"), 1);
     wait(1.0f);
     EXPECT_FALSE(shown(main().efx_skill_up)) << "hidden when the animation completes";
 }
@@ -161,19 +165,44 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, CharacterPicture,
                                            PictureCase{60, 2}, PictureCase{99, 2}, PictureCase{100, 3},
                                            PictureCase{140, 3}));
 
-TEST_F(MainScreen, ALevelUpRedrawsThePicture) {
+TEST_F(MainScreen, ThePictureFollowsTheLevelAtOnce) {
     setLevel(8);
-    Quen::App::break_level(1);  // overall 18 in the store, but the screen still shows its old picture
     EXPECT_EQ(main().img_man->asset, Quen::ResManager::Instance()->res_man[0]);
-    Quen::App::total_exp(app().levelUpExp());
-    main().getExp(1);
+    Quen::App::break_level(1);  // overall 18: the new look without waiting for a level-up
     EXPECT_EQ(main().img_man->asset, Quen::ResManager::Instance()->res_man[1]);
+}
+
+// Whatever changes the stored state, from whatever screen, shows on the main screen at once: a gain
+// under a dialog, a stone, a level, a piece; an action of several values is drawn once, at its end.
+TEST_F(MainScreen, FollowsEveryStoredChangeAtOnceWhateverLiesAbove) {
+    press("UI_Main.btnAllValue");
+    ASSERT_TRUE(shown(app().ui_value));
+    {
+        Quen::App::SaveBatch batch;
+        Quen::App::total_money(4321);
+        EXPECT_EQ(main().txt_total_money->text(), "10") << "not halfway through an action";
+        Quen::App::total_haoshi(12);
+    }
+    EXPECT_EQ(main().txt_total_money->text(), "4321");
+    Quen::App::total_level(3);
+    EXPECT_TRUE(shown(app().ui_value)) << "nothing was closed";
+    EXPECT_EQ(main().txt_total_money->text(), "4321");
+    EXPECT_EQ(main().txt_total_haoshi->text(), "12");
+    EXPECT_EQ(main().txt_total_lv->text(), "4级·" + tierTitle(0));
+    Quen::EquipData p;
+    p.equip_type = 1;
+    app().equipManager->equip_list.push_back(p);
+    app().SaveEquipData();
+    EXPECT_EQ(main().txt_main_value[0]->text(), "攻击: " + Quen::numberText(app().getTotalValue(0)));
+    EXPECT_NE(main().txt_main_value[0]->text(), "攻击: 0");
 }
 
 // ---------------------------------------------------------------- bottom menu
 
 TEST_F(MainScreen, TrainingOpensFromOverallLevelTenThroughTheFade) {
     setLevel(9);
+    EXPECT_TRUE(shown(main().img_train_lock)) << "the lock and its level show before any tap";
+    EXPECT_EQ(main().txt_train_lock->text(), "11级开启");
     press("UI_Main.btnDown", 2);
     EXPECT_TRUE(shown(app().ui_ts));
     EXPECT_EQ(prompt(), "人物达到 11级 开启");
@@ -181,6 +210,7 @@ TEST_F(MainScreen, TrainingOpensFromOverallLevelTenThroughTheFade) {
     app().ui_ts->btnClose();
 
     setLevel(10);
+    EXPECT_FALSE(shown(main().img_train_lock));
     press("UI_Main.btnDown", 2);
     EXPECT_TRUE(shown(app().ui_change));
     EXPECT_FALSE(shown(app().ui_train)) << "opens once the fade covers the screen";
@@ -192,6 +222,7 @@ TEST_F(MainScreen, TrainingOpensFromOverallLevelTenThroughTheFade) {
 TEST_F(MainScreen, InDebugModeTrainingOpensFromOverallLevelOne) {
     app().isDebug = true;
     setLevel(0);
+    EXPECT_EQ(main().txt_train_lock->text(), "2级开启");
     press("UI_Main.btnDown", 2);
     EXPECT_EQ(prompt(), "人物达到 2级 开启");
     app().ui_ts->btnClose();
@@ -202,12 +233,15 @@ TEST_F(MainScreen, InDebugModeTrainingOpensFromOverallLevelOne) {
 }
 
 TEST_F(MainScreen, WorkNeedsAWornPiece) {
+    EXPECT_TRUE(shown(main().img_work_lock)) << "the lock shows before any tap";
     press("UI_Main.btnDown", 4);
     EXPECT_EQ(prompt(), "请先【造型】获得装备才能赚钱");
     EXPECT_FALSE(shown(app().ui_gk));
     app().ui_ts->btnClose();
 
     app().equipManager->equip_list.push_back(Quen::EquipData{});
+    app().SaveEquipData();
+    EXPECT_FALSE(shown(main().img_work_lock));
     press("UI_Main.btnDown", 4);
     EXPECT_TRUE(shown(app().ui_gk));
 }

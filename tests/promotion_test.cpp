@@ -3,10 +3,12 @@
 // no promotion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "App.h"
 #include "Manager/CsvManager.h"
+#include "Manager/ResManager.h"
 #include "UI/UI_Break.h"
 #include "UI/UI_Main.h"
 #include "UI/UI_TS.h"
@@ -93,8 +95,7 @@ TEST_P(promotion_ways, OpensTheNextTierAndTheMainScreenShowsIt) {
     EXPECT_EQ(main.txt_main_exp->text(), "经验: 0/" + std::to_string(app().levelUpExp()));
     EXPECT_EQ(main.txt_total_money->text(), std::to_string(Quen::App::total_money()));
     EXPECT_FALSE(shown(main.btn_lvup));
-    EXPECT_TRUE(main.img_man->asset == picture)
-        << "the character is redrawn by the next level-up, not by a promotion";
+    EXPECT_FALSE(main.img_man->asset == picture) << "the new tier's look shows at once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paid, promotion_ways,
@@ -171,6 +172,36 @@ TEST_F(promotion, TheTierBeforeTheLastStillLeadsToIt) {
     press("UI_Break.btnBreak");
     EXPECT_EQ(pref("break_level"), tier + 1);
     EXPECT_EQ(Quen::App::total_money(), 0);
+}
+
+// The promotion is seen at once, from the promotion screen's close: the main screen's title and the
+// character's new look (the same that battles show), the mark over the character and its sound; and
+// before it, at the last level of the tier, the main screen points to it.
+TEST_F(promotion, IsPointedToAndShowsTheNewLookAtOnceWithItsMark) {
+    Quen::UI_Main& main = *app().ui_main;
+    atTopOfTier(0, 1000);
+    EXPECT_TRUE(shown(main.txt_lvup_hint)) << "forging gives nothing more: the way on is the promotion";
+    const std::string before = main.img_man->asset.path;
+    press("UI_Main.btnLvUp");
+    press("UI_Break.btnBreak");
+    frame();
+    const auto* res = Quen::ResManager::Instance();
+    const std::string look = Quen::ResManager::pictureAt(res->res_man, Quen::ResManager::manIndex(app().getTotalLv())).path;
+    EXPECT_EQ(main.img_man->asset.path, look);
+    EXPECT_NE(look, before) << "the tables give the new tier another look";
+    EXPECT_FALSE(shown(main.txt_lvup_hint));
+    EXPECT_TRUE(shown(main.efx_promote));
+    EXPECT_TRUE(shown(main.efx_skill_up));
+    EXPECT_EQ(std::count(audio->log.begin(), audio->log.end(), "play sound/levelup"), 1);
+    wait(1.5f);
+    EXPECT_FALSE(shown(main.efx_promote)) << "the mark ends on its own";
+
+    // Below the last level, and at the top of the last tier, there is no promotion to point to.
+    Quen::App::total_level(8);
+    frame();
+    EXPECT_FALSE(shown(main.txt_lvup_hint));
+    atTopOfTier(tierCount() - 1, 0);
+    EXPECT_FALSE(shown(main.txt_lvup_hint));
 }
 
 }  // namespace

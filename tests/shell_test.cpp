@@ -236,8 +236,6 @@ TEST_P(RewardBox, CreditsAtOnceAndShowsTheAmountAndPicture) {
 
     auto& main = *app().ui_main;
     plat::Label* labels[3] = {main.txt_total_power, main.txt_total_money, main.txt_total_haoshi};
-    std::string drawn[3];
-    for (int i = 0; i < 3; ++i) drawn[i] = labels[i]->text();
 
     app().ui_reward->show(c.kind, 50);
     auto& box = *app().ui_reward;
@@ -250,7 +248,7 @@ TEST_P(RewardBox, CreditsAtOnceAndShowsTheAmountAndPicture) {
         if (credited) {
             EXPECT_EQ(pref(keys[i]), before[i] + 50) << "saved at once";
         }
-        EXPECT_EQ(labels[i]->text(), drawn[i]) << "the main screen waits for the box to close";
+        EXPECT_EQ(labels[i]->text(), std::to_string(now[i])) << "the top bar shows the credit under the box";
     }
     if (c.picture) {
         EXPECT_EQ(box.img_reward->asset.path, c.picture);

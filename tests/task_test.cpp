@@ -2,6 +2,8 @@
 // collecting a finished task's reward.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <string>
 
@@ -53,10 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
     Counts, TaskLine,
     ::testing::Values(ColourCase{0, 0, 29, "完成造型 <color=#FF0000FF>( 29 / 30 )</color> 次"},
                       ColourCase{0, 0, 30, "完成造型 <color=#00FF00FF>( 30 / 30 )</color> 次"},
-                      ColourCase{4, 0, 12, "分解装备 <color=#00FF00FF>( 12 / 10 )</color> 次"},
+                      // Counts past the goal are kept, and shown as the goal.
+                      ColourCase{4, 0, 12, "分解装备 <color=#00FF00FF>( 10 / 10 )</color> 次"},
                       ColourCase{1, 3, 10, "参加开会掰头 <color=#FF0000FF>( 10 / 11 )</color> 次"},
                       ColourCase{1, 3, 11, "参加开会掰头 <color=#00FF00FF>( 11 / 11 )</color> 次"},
-                      ColourCase{3, 2, 6, "招聘实习生 <color=#00FF00FF>( 6 / 1 )</color> 次"}));
+                      ColourCase{3, 2, 6, "招聘实习生 <color=#00FF00FF>( 1 / 1 )</color> 次"}));
 
 TEST_F(Tasks, OnlyActionsOfTheCurrentKindCount) {
     setTask(1, 0, 0);
@@ -83,16 +86,28 @@ TEST_F(Tasks, ForgingAndBreakingDownCountThroughTheRealButtons) {
     EXPECT_EQ(pref("task_complete"), 1);
 }
 
-TEST_F(Tasks, CountsRunPastTheTargetAndCollectingBelowItDoesNothing) {
+TEST_F(Tasks, CountsRunPastTheTargetAndCollectingBelowItOnlySaysSo) {
     setTask(2, 0, 0);
+    auto face = [&] { return main().btn_task->node()->get<plat::Picture>()->asset.path; };
+    EXPECT_EQ(face(), "ui/btn_gray") << "nothing to collect yet";
     press("UI_Main.btnTask");
     EXPECT_EQ(pref("task_index"), 2);
     EXPECT_EQ(pref("task_complete"), 0);
     EXPECT_FALSE(shown(app().ui_reward));
+    EXPECT_TRUE(shown(app().ui_ts)) << "an early tap gets an answer";
+    EXPECT_EQ(app().ui_ts->txt_info->text(), "任务还没完成，再加把劲！");
     app().checkTask(2);
+    EXPECT_EQ(face(), "ui/btn_green");
+    EXPECT_EQ(main().btn_task->downFace.path, "ui/btn_green_down");
     app().checkTask(2);
-    EXPECT_EQ(pref("task_complete"), 2);
-    EXPECT_EQ(main().txt_task_info->text(), "发起合同挑战 <color=#00FF00FF>( 2 / 1 )</color> 次");
+    EXPECT_EQ(pref("task_complete"), 2) << "the count goes on past the goal";
+    EXPECT_EQ(main().txt_task_info->text(), "发起合同挑战 <color=#00FF00FF>( 1 / 1 )</color> 次");
+    press("UI_TS.btnClose", 1);
+    EXPECT_EQ(std::count(audio->log.begin(), audio->log.end(), "play sound/reward"), 0);
+    press("UI_Main.btnTask");
+    EXPECT_TRUE(shown(app().ui_reward));
+    EXPECT_EQ(std::count(audio->log.begin(), audio->log.end(), "play sound/reward"), 1);
+    EXPECT_EQ(face(), "ui/btn_gray") << "the next task starts at 0";
 }
 
 // A task table whose every reward amount is different, so that an amount tells the row and the kind

@@ -118,6 +118,7 @@ TEST_F(Training, TheRingIsAwardedWhenTheScreenComesBackWithItsNeedReached) {
     press("UI_Battle.btnResult", 1);
     ASSERT_TRUE(shown(app().ui_hun));
     EXPECT_EQ(prompt(), "获得 实习合同");
+    EXPECT_TRUE(shown(hun().efx_sign)) << "the signed contract is marked";
     EXPECT_EQ(App::hun_level(), 1);
     EXPECT_EQ(App::hun_damage(), 0) << "nothing carried over";
     EXPECT_EQ(hun().txt_damage->text(), "0 / 2万");
@@ -126,6 +127,8 @@ TEST_F(Training, TheRingIsAwardedWhenTheScreenComesBackWithItsNeedReached) {
     EXPECT_TRUE(shown(contract->img_equip));
     EXPECT_EQ(contract->img_equip->asset.path, res->res_hun_icon[0].path);
     closePrompt();
+    wait(1.5f);
+    EXPECT_FALSE(shown(hun().efx_sign)) << "the mark ends on its own";
 
     // Today's free battle is used: only the video button is left.
     EXPECT_FALSE(shown(hun().btn_battle));

@@ -10,7 +10,13 @@
 #include "App.h"
 #include "Img/ImgAllValue.h"
 #include "Manager/ResManager.h"
+#include "Img/ImgEquipKuang.h"
+#include "Img/ImgInfoValue.h"
+#include "Layer/InfoLayer.h"
+#include "UI/UI_Battle.h"
+#include "UI/UI_Info.h"
 #include "UI/UI_Value.h"
+#include "UI/ValueText.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -128,6 +134,45 @@ TEST_F(value_screen, EveryOpeningReadsTheValuesAgainAndCloseHidesIt) {
     open();
     EXPECT_EQ(valueLines().at(0), "攻击: 45");
     EXPECT_EQ(specialLines().at(2), Quen::ResManager::Instance()->str_special_name.at(2) + ": 20%");
+}
+
+// ---------------------------------------------------------------- one way of writing a value
+
+TEST(ValueText, OneDecimalRoundedAsTheTotalsAreAndNoTrailingZero) {
+    struct Case { float v; const char* text; };
+    for (Case c : {Case{9.299999f, "9.3"}, Case{48.125f, "48.1"}, Case{5.58f, "5.6"}, Case{2.25f, "2.3"},
+                   Case{-2.25f, "-2.3"}, Case{12.0f, "12"}, Case{0.0f, "0"}, Case{-0.04f, "0"}, Case{0.05f, "0.1"},
+                   Case{123456.7f, "123456.7"}, Case{1e9f, "1000000000"}})
+        EXPECT_EQ(Quen::numberText(c.v), c.text) << c.v;
+    EXPECT_EQ(Quen::valueText(3, 4.5f), "4.5") << "an attribute is points";
+    EXPECT_EQ(Quen::valueText(4, 4.5f), "4.5%") << "a chance carries its %";
+    EXPECT_EQ(Quen::valueText(15, 10.0f), "10%");
+}
+
+// A chance reads the same on the piece's card, in the overview and in the battle's values panel.
+TEST_F(value_screen, AChanceReadsTheSameOnEveryScreen) {
+    Quen::EquipData piece;
+    piece.equip_type = 2;
+    piece.equip_quality = 3;
+    piece.equip_lv = 3;
+    piece.battle_index = 1;  // crit, value 5
+    app().equipManager->equip_list.push_back(piece);
+    app().SaveEquipData();
+    const std::string want = "暴击: " + Quen::numberText(app().getTotalValue(5)) + "%";
+    ASSERT_NE(want, "暴击: 0%");
+
+    open();
+    EXPECT_EQ(valueLines()[5], want);
+    press("UI_Value.btnClose");
+
+    app().ui_info->show(app().equipManager->equip_list[0]);
+    ASSERT_TRUE(shown(app().ui_info));
+    EXPECT_EQ(app().ui_info->imgEquipK->img_info_value[4]->txt_value->text(), want);
+    app().ui_info->node()->hide();
+
+    app().ui_battle->show(0);
+    app().ui_battle->btnInfo();
+    EXPECT_EQ(app().ui_battle->info_layer->txt_info_role[5]->text(), want);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #include "Img/ImgAllValue.h"
 
 #include "App.h"
-#include "Manager/CsvManager.h"
-#include "platform/Types.h"
+#include "UI/ValueText.h"
 
 namespace Quen {
 
@@ -11,10 +10,7 @@ QUEN_REGISTER(ImgAllValue);
 void ImgAllValue::reflect(plat::Reflector& r) { plat::ref(r, "txt_value", txt_value); }
 
 void ImgAllValue::init(int index) {
-    const std::string& name = cellText(tables().equip_value_data, index + 1, 0);
-    // Already rounded to one decimal by the power formula: a whole value shows without decimals.
-    const std::string value = plat::formatFloat(App::Instance()->getTotalValue(index));
-    txt_value->setText(name + ": " + value + (index < 4 ? "" : "%"));
+    txt_value->setText(valueLine(index, App::Instance()->getTotalValue(index)));
 }
 
 }  // namespace Quen

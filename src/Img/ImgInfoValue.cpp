@@ -1,7 +1,8 @@
 #include "Img/ImgInfoValue.h"
 
 #include "Manager/CsvManager.h"
-#include "platform/Types.h"
+#include "Rules/Power.h"
+#include "UI/ValueText.h"
 
 namespace Quen {
 
@@ -21,11 +22,12 @@ void ImgInfoValue::init(const EquipData& t_data, int index, const EquipData* cur
     equipData = t_data;
     img_up->hide();
     img_down->hide();
-    const float value = t_data.getEquipValue(index);
-    txt_value->setText(valueName(index) + ": " + plat::formatFloat(value));
+    // Compared as shown: two pieces whose values read the same carry no arrow.
+    const float value = rules::roundOneDecimal(t_data.getEquipValue(index));
+    txt_value->setText(valueLine(index, value));
     if (!currentData) return;
     // The worn piece is valued for the same index whether or not it carries that effect.
-    const float worn = currentData->getEquipValue(index);
+    const float worn = rules::roundOneDecimal(currentData->getEquipValue(index));
     if (value > worn) img_up->show();
     else if (value < worn) img_down->show();
 }

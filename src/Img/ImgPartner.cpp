@@ -3,7 +3,6 @@
 #include "App.h"
 #include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"
-#include "UI/UI_Main.h"
 #include "UI/UI_Partner.h"
 #include "UI/UI_Video.h"
 
@@ -80,7 +79,6 @@ void ImgPartner::btnPress() {
         a->SavePartnerData();
         dealPartner();
         a->ui_partner->dealPartner();
-        a->ui_main->dealMainValue();  // the talent counts in the character's values at once
     });
 }
 

@@ -5,6 +5,7 @@
 #include "App.h"
 #include "Manager/ResManager.h"
 #include "Rules/Duel.h"
+#include "UI/UI_Pet.h"
 #include "UI/UI_Qiyu.h"
 #include "UI/UI_Video.h"
 
@@ -48,8 +49,11 @@ void QiyuPlaceBase::dealPlace() {
     img_head->setNativeSize();
     txt_info->node()->show();
     txt_info->setText(yao_data->yao_shou_info());
-    if (!keepsAddShown()) img_add->hide();
+    img_add->hide();
 }
+
+QiyuScreen* QiyuPlaceBase::screen() const { return App::Instance()->ui_qiyu; }
+QiyuScreen* ImgPetPlace::screen() const { return App::Instance()->ui_pet; }
 
 void QiyuPlaceBase::btnPress() {
     App* app = App::Instance();
@@ -60,7 +64,7 @@ void QiyuPlaceBase::btnPress() {
         work.erase(std::remove(work.begin(), work.end(), yao_data), work.end());
         app->SaveYaoData();
         yao_data = nullptr;
-        app->ui_qiyu->dealQiyu();
+        screen()->dealQiyu();
         dealPlace();
         return;
     }

@@ -3,7 +3,7 @@
 // the working intern's picture and bonus. Tapping a working intern takes it off work.
 //
 // `ImgQiyuPlace` belongs to the recruit screen; `ImgPetPlace`, its twin on the second recruit
-// screen, has an effect layer no one reads and keeps its free badge shown under an intern.
+// screen, has an effect layer no one reads. Each redraws the roster of its own screen.
 #include <memory>
 
 #include "Manager/YaoManager.h"
@@ -12,6 +12,8 @@
 #include "platform/Widgets.h"
 
 namespace Quen {
+
+class QiyuScreen;
 
 class QiyuPlaceBase : public plat::Component {
 public:
@@ -32,7 +34,8 @@ public:
     void btnPress();
 
 protected:
-    virtual bool keepsAddShown() const { return false; }
+    // The recruit screen whose places these are.
+    virtual QiyuScreen* screen() const;
 };
 
 class ImgQiyuPlace : public QiyuPlaceBase {
@@ -44,11 +47,9 @@ class ImgPetPlace : public QiyuPlaceBase {
 public:
     void reflect(plat::Reflector& r) override;
     plat::Node* efx_layer = nullptr;
-    // Its screen lays out no places, so the place draws itself (free or locked) when first shown.
-    void start() override { dealPlace(); }
 
 protected:
-    bool keepsAddShown() const override { return true; }
+    QiyuScreen* screen() const override;
 };
 
 }  // namespace Quen

@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "Manager/ResManager.h"
+#include "UI/UI_Pet.h"
 #include "UI/UI_Qiyu.h"
 #include "UI/UI_Video.h"
 #include "UI/UI_YaoInfo.h"
@@ -45,18 +46,21 @@ void YaoHeadBase::dealHead() {
     if (yao_data->yao_shou_battle == 1) txt_battle->show();
 }
 
+QiyuScreen* YaoHeadBase::screen() const { return App::Instance()->ui_qiyu; }
+QiyuScreen* ImgPetHead::screen() const { return App::Instance()->ui_pet; }
+
 void YaoHeadBase::btnPress() {
     App* app = App::Instance();
     if (lan_is_open == 0) {
         // The reward may come after the head is gone (the screen closed): only a living head redraws.
         plat::NodeWatch self(node());
-        app->ui_video->show("观看完整视频，增加招聘名额？", [this, self, index = yao_index] {
-            App::Instance()->ui_qiyu->addLan(index);
+        app->ui_video->show("观看完整视频，增加招聘名额？", [this, self, index = yao_index, owner = screen()] {
+            owner->addLan(index);
             if (self.alive()) init(yao_data);
         });
         return;
     }
-    if (yao_data && app->ui_qiyu->ui_yao_info) app->ui_qiyu->ui_yao_info->show(yao_data);
+    if (yao_data) screen()->showDetail(yao_data);
 }
 
 }  // namespace Quen

@@ -4,8 +4,8 @@
 // adds a slot; tapping an intern opens its detail panel.
 //
 // `ImgYaoHead` is the head of the recruit screen; `ImgPetHead`, its twin on the second recruit
-// screen, never shows the level. They are separate classes on purpose: a screen lays its roster out
-// on the `ImgYaoHead` widgets of its content only.
+// screen, never shows the level. A slot bought on either screen is added to the screen it was bought
+// on; the detail panel is the recruit screen's (a tap on the twin screen leads there).
 #include <memory>
 
 #include "Manager/YaoManager.h"
@@ -14,6 +14,8 @@
 #include "platform/Widgets.h"
 
 namespace Quen {
+
+class QiyuScreen;
 
 class YaoHeadBase : public plat::Component {
 public:
@@ -36,6 +38,8 @@ public:
 
 protected:
     virtual bool showsLevel() const { return true; }
+    // The recruit screen whose roster this head belongs to.
+    virtual QiyuScreen* screen() const;
 };
 
 class ImgYaoHead : public YaoHeadBase {
@@ -46,6 +50,7 @@ class ImgPetHead : public YaoHeadBase {
     QUEN_COMPONENT(ImgPetHead)
 protected:
     bool showsLevel() const override { return false; }
+    QiyuScreen* screen() const override;
 };
 
 }  // namespace Quen

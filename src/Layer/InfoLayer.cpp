@@ -1,7 +1,7 @@
 #include "Layer/InfoLayer.h"
 
 #include "App.h"
-#include "Manager/CsvManager.h"
+#include "UI/ValueText.h"
 #include "platform/Engine.h"
 
 namespace Quen {
@@ -18,13 +18,11 @@ void InfoLayer::show() {
     plat::engine().timeScale = 0;
     node()->show();
     const App* app = App::Instance();
-    const Grid& names = tables().equip_value_data;
     for (size_t i = 0; i < txt_info_role.size(); ++i) {
-        const std::string& name = cellText(names, int(i) + 1, 0);
-        txt_info_role[i]->setText(name + ": " + plat::formatFloat(app->getTotalValue(int(i))));
+        const int index = int(i);
+        txt_info_role[i]->setText(valueLine(index, app->getTotalValue(index)));
         // The stage opponent's values, whatever the battle.
-        if (i < txt_info_enemy.size())
-            txt_info_enemy[i]->setText(name + ": " + plat::formatFloat(app->getEnemyValue(int(i), 0)));
+        if (i < txt_info_enemy.size()) txt_info_enemy[i]->setText(valueLine(index, app->getEnemyValue(index, 0)));
     }
 }
 

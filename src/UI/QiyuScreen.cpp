@@ -16,11 +16,11 @@
 namespace Quen {
 
 namespace {
-// The shown ImgYaoHead widgets below `n`, in tree order (the template's twin heads are not among them).
-void collectHeads(plat::Node* n, std::vector<ImgYaoHead*>& out) {
+// The shown heads below `n`, in tree order (each screen keeps its head template outside its content).
+void collectHeads(plat::Node* n, std::vector<YaoHeadBase*>& out) {
     for (const auto& c : n->children()) {
         if (c->destroyed() || !c->shownSelf()) continue;
-        if (auto* h = c->get<ImgYaoHead>()) out.push_back(h);
+        if (auto* h = c->get<YaoHeadBase>()) out.push_back(h);
         collectHeads(c.get(), out);
     }
 }
@@ -68,15 +68,38 @@ void QiyuScreen::destroyHeads() {
     if (!c) return;
     std::vector<plat::Node*> heads;
     for (const auto& child : c->children())
-        if (!child->destroyed() && child->get<ImgYaoHead>()) heads.push_back(child.get());
+        if (!child->destroyed() && child->get<YaoHeadBase>()) heads.push_back(child.get());
     for (plat::Node* h : heads) h->destroy();
+}
+
+void QiyuScreen::openRoster() {
+    node()->show();
+    if (ui_yao_info) ui_yao_info->node()->hide();
+    plat::Node* c = content();
+    if (auto* view = c->parent()->get<plat::ScrollView>()) view->scrollToTop();
+    else c->pos = {};
+    efx_chou->node()->hide();
+    // The roster is built afresh from the slot count, so heads a slot bought on the other recruit
+    // screen added are there too.
+    destroyHeads();
+    const int slots = App::yao_lan_count();
+    for (int i = 0; i <= slots; ++i) {
+        plat::Node* head = c->addChild(headTemplate()->clone());
+        head->show();
+        auto* h = head->get<YaoHeadBase>();
+        h->yao_index = i;
+        h->init();
+    }
+    if (auto* grid = c->get<plat::GridLayout>()) grid->arrange();
+    dealPlace();
+    dealQiyu();
+    chou_layer->hide();
 }
 
 void QiyuScreen::btnClose() {
     settleChou();
     destroyHeads();
     node()->hide();
-    if (App* app = App::Instance(); app->ui_main) app->ui_main->dealMainValue();
 }
 
 // ---------------------------------------------------------------- draw panel
@@ -182,11 +205,15 @@ void QiyuScreen::dealQiyu() {
     App* app = App::Instance();
     const auto& roster = app->yaoManager->yao_shou_list;
     txt_get->setText("已获得 ( " + std::to_string(roster.size()) + " / " + std::to_string(App::yao_lan_count()) + " )");
-    std::vector<ImgYaoHead*> heads;
+    std::vector<YaoHeadBase*> heads;
     if (plat::Node* c = content()) collectHeads(c, heads);
-    for (ImgYaoHead* h : heads) h->init();
+    for (YaoHeadBase* h : heads) h->init();
     // A roster area with fewer heads than interns shows the first ones only.
     for (size_t i = 0; i < roster.size() && i < heads.size(); ++i) heads[i]->init(roster[i]);
+}
+
+void QiyuScreen::showDetail(const std::shared_ptr<YaoData>& y) {
+    if (ui_yao_info) ui_yao_info->show(y);
 }
 
 void QiyuScreen::addLan(int index) {

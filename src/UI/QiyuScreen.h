@@ -1,7 +1,8 @@
 #pragma once
-// What the two recruit screens share: the draw panel and its flow, the roster count line and the
-// roster laid out on the heads. The screens differ only in their opening, in which content, head
-// template and places they own, and in what their template shows (UI_Qiyu.h, UI_Pet.h).
+// What the two recruit screens share: the opening (one head per recruit slot plus the locked slot a
+// video buys, the work places, the count line), the draw panel and its flow, and the roster laid out
+// on the heads. The screens differ only in which content, head template and places they own, and in
+// what their template shows (UI_Qiyu.h, UI_Pet.h); both show the same roster and places.
 //
 // A draw is decided when it starts and stored at once as `chou_wait_index`, together with the cash
 // and the count it took; the animation only reveals it. The intern joins the roster when the
@@ -51,17 +52,21 @@ public:
     void makeChou();
     void bntChou_ok();
     void btnChou_close();
-    // The count line and the roster laid out on the shown ImgYaoHead widgets of the content.
+    // The count line and the roster laid out on the shown heads of the content.
     void dealQiyu();
     virtual void dealPlace() = 0;
     // One more recruit slot: a new locked head numbered `index` + 1 at the end of the roster.
     void addLan(int index);
+    // The detail panel of a roster intern (the recruit screen's).
+    virtual void showDetail(const std::shared_ptr<YaoData>& y);
 
     // The stored draw joins the roster (kind, level 1) and is saved; none when no draw waits. A kind
     // the table cannot draw (an edited store) is drawn again rather than dropped.
     static std::shared_ptr<YaoData> takeWaitingChou();
 
 protected:
+    // Shows the screen on the roster's start: yao_lan_count + 1 heads, the places and the count line.
+    void openRoster();
     virtual plat::Node* content() const = 0;
     virtual plat::Node* headTemplate() const = 0;
     void showInfo(const YaoData& y, plat::Picture* pic, plat::Label* name, plat::Label* info) const;

@@ -12,7 +12,6 @@
 #include "Manager/ResManager.h"
 #include "Sp/SpNum.h"
 #include "Sp/SpRole.h"
-#include "UI/UI_Main.h"
 #include "UI/UI_Video.h"
 #include "UI/UI_Hun.h"
 #include "UI/UI_WuHun.h"
@@ -47,6 +46,8 @@ void UI_Battle::reflect(plat::Reflector& r) {
     ref(r, "img_role_hun", img_role_hun);
     ref(r, "txt_hun_damage", txt_hun_damage);
     ref(r, "txt_whuhun_get", txt_whuhun_get);
+    ref(r, "txt_lose_title", txt_lose_title);
+    ref(r, "txt_lose_info", txt_lose_info);
     ref(r, "info_layer", info_layer);
     ref(r, "sfx_shot", sfx_shot);
     ref(r, "sfx_hit", sfx_hit);
@@ -260,6 +261,11 @@ void UI_Battle::makeResult(int index) {
             setShown(ui_lose_hun, true);
             if (txt_hun_damage) txt_hun_damage->setText("本次伤害: " + App::getStr_num(total_hun_damage));
         } else {
+            // One panel ends the stage and the trainer's battles, each in its own words.
+            const bool trainer = game_battle_type == 2;
+            if (txt_lose_title) txt_lose_title->setText(trainer ? "特训失败" : "工作失败");
+            if (txt_lose_info)
+                txt_lose_info->setText(trainer ? "教官技高一筹，提升实力再来特训！" : "对手太强了，提升实力再来挑战！");
             setShown(ui_lose, true);
         }
         if (auto* ads = AdsManager::Instance()) ads->showInser();
@@ -296,7 +302,6 @@ void UI_Battle::btnResult(int index) {
             app->checkPartner();
             App::total_money(rules::addSat(App::total_money(), 10));
         }
-        if (app->ui_main) app->ui_main->dealMainValue();
     } else if (game_battle_type == 2) {
         node()->hide();
         App::wuhun_star_lv(rules::addSat(App::wuhun_star_lv(), 1));
@@ -322,7 +327,13 @@ void UI_Battle::dealSpeed() {
 
 void UI_Battle::btnSpeedOpen() {
     App::Instance()->ui_video->show("观看完整视频，开启战斗加速功能？", [this] {
+        // What the video bought is felt at once: the battle under the dialog goes on at x 2 (a stored
+        // speed already higher is kept), as the speed button would step it.
+        App::SaveBatch batch;
         App::speed_open(1);
+        App::battle_speed(std::max(2, App::battle_speed()));
+        if (duel_ && !duel_->finished() && node()->shownInTree() && plat::engine().timeScale > 0)
+            plat::engine().timeScale = float(App::battle_speed());
         dealSpeed();
     });
 }

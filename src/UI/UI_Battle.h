@@ -53,6 +53,8 @@ public:
     plat::Picture* img_role_hun = nullptr;
     plat::Label* txt_hun_damage = nullptr;
     plat::Label* txt_whuhun_get = nullptr;
+    plat::Label* txt_lose_title = nullptr;  // the loss panel's words, set for the battle it ends
+    plat::Label* txt_lose_info = nullptr;
     InfoLayer* info_layer = nullptr;
     // Short sounds of the fight; null where the scene sets none.
     plat::SoundChannel* sfx_shot = nullptr;

@@ -73,7 +73,9 @@ void UI_Break::breakSuccess() {
     App::SaveBatch batch;
     App::break_level(App::break_level() + 1);
     App::total_level(0);
-    App::Instance()->ui_main->dealMainValue();
+    UI_Main* main = App::Instance()->ui_main;
+    main->dealMainValue();
+    main->makePromoteEfx();
     node()->hide();
     App::Instance()->ui_ts->show("升职成功");
 }

@@ -31,6 +31,7 @@ void UI_Hun::reflect(plat::Reflector& r) {
     ref(r, "txt_no_free", txt_no_free);
     ref(r, "img_layer", img_layer);
     ref(r, "sfx_ring", sfx_ring);
+    ref(r, "efx_sign", efx_sign);
     r.field("need_damage", need_damage);
     Screen::reflect(r);
     r.handler("btnBattle", [this](int i) { btnBattle(i); });
@@ -39,6 +40,7 @@ void UI_Hun::reflect(plat::Reflector& r) {
 
 void UI_Hun::redraw() {
     ui_reward->node()->hide();
+    efx_sign->node()->hide();
     deaHun();
 
     rules::HunState s{App::hun_level(), App::hun_damage()};
@@ -52,6 +54,11 @@ void UI_Hun::redraw() {
     App* app = App::Instance();
     app->ui_ts->show("获得 " + cellText(tables().hun_data, 0, ring));
     if (sfx_ring && App::is_sound() == 1) sfx_ring->play();
+    efx_sign->node()->show();
+    efx_sign->setListener([this](const std::string& event) {
+        if (event == "complete") efx_sign->node()->hide();
+    });
+    efx_sign->play("sign", 1);
     deaHun();
     app->ui_main->dealMainItem();
 }

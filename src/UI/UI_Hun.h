@@ -5,6 +5,7 @@
 // once the player leaves the battle's panel). One battle a day is free, each further one costs a
 // video. With every ring won the screen shows no boss and no battle.
 #include "UI/Screen.h"
+#include "platform/Anim.h"
 #include "platform/Sound.h"
 #include "platform/Widgets.h"
 
@@ -30,6 +31,7 @@ public:
     plat::Node* txt_no_free = nullptr;
     plat::Node* img_layer = nullptr;      // boss, ring and progress
     plat::SoundChannel* sfx_ring = nullptr;  // a ring won; null where the scene sets none
+    plat::SkeletonAnim* efx_sign = nullptr;  // the rings that mark a contract signed
 
     // Damage the current ring needs (drawn by deaHun).
     int need_damage = 0;

@@ -3,7 +3,6 @@
 #include "App.h"
 #include "Manager/CsvManager.h"
 #include "Manager/EquipManager.h"
-#include "UI/UI_Main.h"
 #include "UI/UI_TS.h"
 #include "UI/UI_Video.h"
 #include "platform/Types.h"
@@ -90,7 +89,5 @@ void UI_Luzi::UpSuccess() {
     dealLuzi();
     App::Instance()->ui_ts->show("升级成功");
 }
-
-void UI_Luzi::onClosed() { App::Instance()->ui_main->dealMainValue(); }
 
 }  // namespace Quen

@@ -35,8 +35,6 @@ public:
 
 protected:
     void redraw() override { dealLuzi(); }
-    // The main screen shows the cash spent and the furnace level.
-    void onClosed() override;
 };
 
 }  // namespace Quen

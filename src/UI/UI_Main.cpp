@@ -20,8 +20,10 @@
 #include "UI/UI_TS.h"
 #include "UI/UI_Value.h"
 #include "UI/UI_Video.h"
+#include "UI/ValueText.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
+#include "platform/Resources.h"
 
 namespace Quen {
 
@@ -51,6 +53,15 @@ void UI_Main::reflect(plat::Reflector& r) {
     ref(r, "img_haoshi", img_haoshi);
     ref(r, "txt_task_info", txt_task_info);
     ref(r, "btn_datie", btn_datie);
+    ref(r, "btn_task", btn_task);
+    ref(r, "txt_lvup_hint", txt_lvup_hint);
+    ref(r, "img_train_lock", img_train_lock);
+    ref(r, "txt_train_lock", txt_train_lock);
+    ref(r, "img_work_lock", img_work_lock);
+    ref(r, "efx_promote", efx_promote);
+    ref(r, "sfx_forge", sfx_forge);
+    ref(r, "sfx_levelup", sfx_levelup);
+    ref(r, "sfx_reward", sfx_reward);
     r.field("datie_state", datie_state);
 
     r.handler("btnAdd", [this](int i) { btnAdd(i); });
@@ -78,6 +89,7 @@ void UI_Main::show() {
     for (ImgItem* slot : mainItemList) slot->init();
     efx_skill_up->node()->hide();
     par_xishou->node()->hide();
+    efx_promote->node()->hide();
     datie_state = 0;
     dealRoleImage();
     dealMainValue();
@@ -89,11 +101,19 @@ void UI_Main::show() {
     dealTask();
 }
 
+void UI_Main::followState() {
+    if (drawnRevision_ == App::stateRevision()) return;
+    dealMainValue();
+    dealTask();
+}
+
 void UI_Main::dealMainValue() {
+    drawnRevision_ = App::stateRevision();
+    dealRoleImage();  // the look follows the level, however it was reached
     App* app = App::Instance();
     static const char* const kAttributeNames[4] = {"攻击: ", "生命: ", "防御: ", "敏捷: "};
     for (int i = 0; i < 4; ++i)
-        txt_main_value[size_t(i)]->setText(kAttributeNames[i] + plat::formatFloat(app->getTotalValue(i)));
+        txt_main_value[size_t(i)]->setText(kAttributeNames[i] + numberText(app->getTotalValue(i)));
 
     const Grid& tiers = tables().level_name_data;
     const int tierRows = rows(tiers);
@@ -119,12 +139,32 @@ void UI_Main::dealMainValue() {
     const bool topOfTier = App::total_level() >= app->getMaxBreakLv() - 1;
     const bool nextTierExists = tier + 1 < tierRows;
     btn_lvup->setShown(topOfTier && nextTierExists);
+    // At the last level of a tier forging brings no experience: the way on is the promotion.
+    txt_lvup_hint->setShown(topOfTier && nextTierExists);
+    dealMenuLocks();
+}
+
+int UI_Main::trainGate() const {
+    // The debug build opens it almost at once.
+    const App* app = App::Instance();
+    return app && app->isDebug ? 1 : 10;
+}
+
+void UI_Main::dealMenuLocks() {
+    const App* app = App::Instance();
+    const bool locked = app->getTotalLv() < trainGate();
+    img_train_lock->setShown(locked);
+    if (locked) txt_train_lock->setText(std::to_string(trainGate() + 1) + "级开启");
+    img_work_lock->setShown(!app->equipManager || app->equipManager->equip_list.empty());
 }
 
 void UI_Main::dealRoleImage() {
     const ResManager* res = ResManager::Instance();
     if (!res) return;
-    img_man->setAsset(ResManager::pictureAt(res->res_man, ResManager::manIndex(App::Instance()->getTotalLv())));
+    const int index = ResManager::manIndex(App::Instance()->getTotalLv());
+    if (index == drawnManIndex_) return;
+    drawnManIndex_ = index;
+    img_man->setAsset(ResManager::pictureAt(res->res_man, index));
     img_man->setNativeSize();
 }
 
@@ -141,9 +181,25 @@ void UI_Main::getExp(int amount) {
     if (gain == rules::ExpGain::Held) return;
     if (gain == rules::ExpGain::LevelUp) {
         makeLvUpEfx();
-        dealRoleImage();
+        play(sfx_levelup);
     }
     dealMainValue();
+}
+
+void UI_Main::play(plat::SoundChannel* s) const {
+    if (s && App::is_sound() == 1) s->play();
+}
+
+void UI_Main::makePromoteEfx() {
+    makeLvUpEfx();
+    play(sfx_levelup);
+    // Rings rather than a particle burst: a burst takes its seed from the game's random source, and
+    // an effect must not change what the next forge draws.
+    efx_promote->node()->show();
+    efx_promote->setListener([this](const std::string& event) {
+        if (event == "complete") efx_promote->node()->hide();
+    });
+    efx_promote->play("promote", 1);
 }
 
 void UI_Main::makeLvUpEfx() {
@@ -175,15 +231,13 @@ void UI_Main::addHaoshi() {
 void UI_Main::btnAdd(int index) {
     App* app = App::Instance();
     if (index == 0) {
-        app->ui_video->show("观看完整视频，获得100体力？", [this] {
+        app->ui_video->show("观看完整视频，获得100体力？", [] {
             App::total_power(App::total_power() + 100);
-            dealMainValue();
             App::Instance()->ui_ts->show("体力 + 100");
         });
     } else if (index == 1) {
-        app->ui_video->show("观看完整视频，获得100现金？", [this] {
+        app->ui_video->show("观看完整视频，获得100现金？", [] {
             App::total_money(App::total_money() + 100);
-            dealMainValue();
             App::Instance()->ui_ts->show("现金 + 100");
         });
     }
@@ -217,8 +271,8 @@ void UI_Main::btnDown(int index) {
         case 0: app->ui_talk->Show(); break;
         case 1: app->ui_qiyu->show(); break;
         case 2: {
-            // Training is the one level gate of the menu; the debug build opens it almost at once.
-            const int gate = app->isDebug ? 1 : 10;
+            // Training is the one level gate of the menu; its badge shows the level before a tap.
+            const int gate = trainGate();
             if (app->getTotalLv() >= gate) {
                 app->ui_change->Show([] { App::Instance()->ui_train->show(); });
             } else {
@@ -252,6 +306,7 @@ void UI_Main::btnDaTie() {
 void UI_Main::roleDaTie() {
     App* app = App::Instance();
     app->ui_get->show();
+    play(sfx_forge);
     datie_state = 0;
     app->checkTask(0);
 }
@@ -268,13 +323,25 @@ void UI_Main::dealTask() {
     const Grid& tasks = tables().task_data;
     const int count = App::task_complete();
     const int target = taskTarget();
-    const char* colour = count < target ? "#FF0000FF" : "#00FF00FF";
+    const bool done = count >= target;
+    const char* colour = done ? "#00FF00FF" : "#FF0000FF";
+    // Actions past the goal still count (they are kept until the task is collected); the line shows
+    // at most the goal.
     txt_task_info->setText(cellText(tasks, 0, App::task_index()) + " <color=" + colour + ">( " +
-                           std::to_string(count) + " / " + std::to_string(target) + " )</color> 次");
+                           std::to_string(std::min(count, target)) + " / " + std::to_string(target) +
+                           " )</color> 次");
+    plat::Resources* res = plat::services().resources;
+    if (auto* face = btn_task->node()->get<plat::Picture>(); face && res) {
+        face->setAsset(res->picture(done ? "ui/btn_green" : "ui/btn_gray"));
+        btn_task->downFace = res->picture(done ? "ui/btn_green_down" : "ui/btn_gray_down");
+    }
 }
 
 void UI_Main::btnTask() {
-    if (App::task_complete() < taskTarget()) return;
+    if (App::task_complete() < taskTarget()) {
+        App::Instance()->ui_ts->show("任务还没完成，再加把劲！");
+        return;
+    }
     App::SaveBatch batch;  // the next task and its reward are stored together
     App::task_complete(0);
     int next = App::task_index() + 1;
@@ -289,6 +356,7 @@ void UI_Main::btnTask() {
     const int kind = gameRandom().range(0, 3);
     const int amount = cellInt(tables().task_data, 3 + kind, next);
     App::Instance()->ui_reward->show(kind, amount);
+    play(sfx_reward);
 }
 
 // ---------------------------------------------------------------- keyboard

@@ -1,8 +1,10 @@
 #pragma once
 // The hub of the main game: the character, its values and level, the resources, the task line, the
-// equipment slots, the forge button and the bottom menu. Other screens call back into it to redraw the
-// values (`dealMainValue`, `dealMainItem`), to grant experience and to play its two effects. Cash is
-// spent through App::spendCash, which falls back on this screen's cash video offer (`btnAdd(1)`).
+// equipment slots, the forge button and the bottom menu. Its values follow the stored state on their
+// own: whenever App::stateRevision moves, the next frame redraws them (values, resources, level, the
+// character's look, the task line), whatever screen lies above. Other screens call back into it to
+// redraw the slots (`dealMainItem`), to grant experience and to play its effects. Cash is spent
+// through App::spendCash, which falls back on this screen's cash video offer (`btnAdd(1)`).
 //
 // Keyboard: Space forges as the forge button would, while that button can be tapped; Escape presses
 // the topmost close button that a tap could reach.
@@ -12,6 +14,7 @@
 
 #include "platform/Anim.h"
 #include "platform/Component.h"
+#include "platform/Sound.h"
 #include "platform/Node.h"
 #include "platform/Widgets.h"
 
@@ -50,12 +53,25 @@ public:
     plat::Node* img_haoshi = nullptr;            // template of a flying stone
     plat::Label* txt_task_info = nullptr;
     plat::Button* btn_datie = nullptr;           // the forge button, which Space presses
+    plat::Button* btn_task = nullptr;            // "领取": green only while the task can be collected
+    plat::Node* txt_lvup_hint = nullptr;         // points to the promotion while forging gives nothing
+    plat::Node* img_train_lock = nullptr;        // lock badge of the training menu before its level
+    plat::Label* txt_train_lock = nullptr;       // the level that opens it
+    plat::Node* img_work_lock = nullptr;         // lock badge of the stages until a piece is worn
+    plat::SkeletonAnim* efx_promote = nullptr;   // rings around the character at a promotion
+    plat::SoundChannel* sfx_forge = nullptr;
+    plat::SoundChannel* sfx_levelup = nullptr;
+    plat::SoundChannel* sfx_reward = nullptr;
 
     // 1 while a forge result is being produced.
     int datie_state = 0;
 
     // ---- operations
     void show();
+    // Redraws the values when the stored state changed since they were last drawn (App::stateChanged
+    // asks at once; every frame checks too).
+    void followState();
+    void update(float dt) override { followState(); }
     void dealMainValue();
     void dealRoleImage();
     void dealMainItem();
@@ -63,6 +79,8 @@ public:
     // up, the values redrawn unless the level held.
     void getExp(int amount);
     void makeLvUpEfx();
+    // A promotion: the level-up flash, rings around the character and the level-up sound.
+    void makePromoteEfx();
     void makeXiShou();
     void addHaoshi();
     void btnAdd(int index);
@@ -78,6 +96,8 @@ public:
 
     // Actions needed to finish the current task at the current task level.
     static int taskTarget();
+    // The character level (from 0) that opens the training menu.
+    int trainGate() const;
 
     // Key handling, as the engine offers it ("space", "escape"); true when the key was used.
     bool onKey(const std::string& key);
@@ -85,7 +105,11 @@ public:
 private:
     // The topmost close button that a tap could reach, or nullptr.
     static plat::Button* topmostCloseButton();
+    void dealMenuLocks();
+    void play(plat::SoundChannel* s) const;
     int keyListener_ = 0;
+    uint64_t drawnRevision_ = 0;  // App::stateRevision when the values were last drawn
+    int drawnManIndex_ = -1;      // the character picture shown
 };
 
 }  // namespace Quen

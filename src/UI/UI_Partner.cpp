@@ -8,7 +8,6 @@
 #include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"
 #include "Rules/Partner.h"
-#include "UI/UI_Main.h"
 #include "UI/UI_TS.h"
 #include "UI/UI_Video.h"
 
@@ -99,7 +98,6 @@ void UI_Partner::addFriend(int count) {
     if (!saved) return;
     const int raised = rules::addAffection(*saved, app->partnerManager->base_value, count, gameRandom());
     app->SavePartnerData();
-    app->ui_main->dealMainValue();  // the stones and, after a level, an attribute changed
     if (raised >= 0)
         app->ui_ts->show("好感度等级提升\n" + cellText(tables().equip_value_data, raised + 1, 0) + " + 1");
     if (sfx_gift && App::is_sound() == 1) sfx_gift->play();

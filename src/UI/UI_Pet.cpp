@@ -1,7 +1,7 @@
 #include "UI/UI_Pet.h"
 
 #include "App.h"
-#include "UI/UI_YaoInfo.h"
+#include "UI/UI_Qiyu.h"
 
 namespace Quen {
 
@@ -15,10 +15,14 @@ void UI_Pet::reflect(plat::Reflector& r) {
     ref(r, "img_pet_place", img_pet_place);
 }
 
-void UI_Pet::show() {
-    node()->show();
-    if (ui_yao_info) ui_yao_info->node()->hide();
-    chou_layer->hide();
+void UI_Pet::show() { openRoster(); }
+
+void UI_Pet::showDetail(const std::shared_ptr<YaoData>& y) {
+    const std::shared_ptr<YaoData> keep = y;  // the head that asks is destroyed with the roster
+    btnClose();
+    UI_Qiyu* qiyu = App::Instance()->ui_qiyu;
+    qiyu->show();
+    qiyu->showDetail(keep);
 }
 
 void UI_Pet::dealPlace() {

@@ -1,7 +1,7 @@
 #pragma once
 // The second recruit screen, reached only through the hub. Its draws are those of the recruit
-// screen (same prices, keys and odds), but its opening only shows it: it lays out no heads and no
-// places, so its roster area shows what its template holds, and its places redraw only when tapped.
+// screen (same prices, keys and odds), and it opens on the same roster, places and count line; its
+// heads never show a level.
 #include <vector>
 
 #include "Img/ImgQiyuPlace.h"
@@ -21,6 +21,8 @@ public:
 
     void show() override;
     void dealPlace() override;
+    // The detail panel lives on the recruit screen: a tap on an intern goes there, over the hub.
+    void showDetail(const std::shared_ptr<YaoData>& y) override;
 
 protected:
     plat::Node* content() const override { return pet_content; }

@@ -3,8 +3,6 @@
 #include "App.h"
 #include "UI/UI_AllQiyu.h"
 #include "UI/UI_YaoInfo.h"
-#include "platform/GridLayout.h"
-#include "platform/ScrollView.h"
 
 namespace Quen {
 
@@ -19,28 +17,7 @@ void UI_Qiyu::reflect(plat::Reflector& r) {
     r.handler("btnAllQiyu", [this](int) { btnAllQiyu(); });
 }
 
-void UI_Qiyu::show() {
-    node()->show();
-    if (ui_yao_info) ui_yao_info->node()->hide();
-    if (auto* view = yao_content->parent()->get<plat::ScrollView>()) view->scrollToTop();
-    else yao_content->pos = {};
-    efx_chou->node()->hide();
-    // Heads a slot bought from the second recruit screen added while this one was closed are not
-    // kept: the roster is built afresh from the slot count.
-    destroyHeads();
-    const int slots = App::yao_lan_count();
-    for (int i = 0; i <= slots; ++i) {
-        plat::Node* head = yao_content->addChild(img_yao_head->node()->clone());
-        head->show();
-        auto* h = head->get<ImgYaoHead>();
-        h->yao_index = i;
-        h->init();
-    }
-    if (auto* grid = yao_content->get<plat::GridLayout>()) grid->arrange();
-    dealPlace();
-    dealQiyu();
-    chou_layer->hide();
-}
+void UI_Qiyu::show() { openRoster(); }
 
 void UI_Qiyu::dealPlace() {
     for (ImgQiyuPlace* p : img_qiyu_place) p->init();

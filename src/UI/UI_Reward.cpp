@@ -30,8 +30,4 @@ void UI_Reward::show(int index, int num) {
     }
 }
 
-void UI_Reward::onClosed() {
-    if (App* app = App::Instance(); app && app->ui_main) app->ui_main->dealMainValue();
-}
-
 }  // namespace Quen

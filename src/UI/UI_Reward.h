@@ -17,9 +17,6 @@ public:
     std::vector<plat::PictureAsset> res_reward;  // 0 stamina, 1 cash, 2 stones
 
     void show(int index, int num);
-
-protected:
-    void onClosed() override;
 };
 
 }  // namespace Quen

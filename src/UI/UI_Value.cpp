@@ -3,7 +3,7 @@
 #include "App.h"
 #include "Img/ImgAllValue.h"
 #include "Manager/ResManager.h"
-#include "platform/Types.h"
+#include "UI/ValueText.h"
 
 namespace Quen {
 
@@ -22,7 +22,7 @@ void UI_Value::redraw() {
     const App* app = App::Instance();
     for (size_t k = 0; k < txt_spcial_value.size(); ++k) {
         const std::string name = res ? ResManager::textAt(res->str_special_name, int(k)) : std::string();
-        txt_spcial_value[k]->setText(name + ": " + plat::formatFloat(app->getSpecialValue(int(k) + 20)) + "%");
+        txt_spcial_value[k]->setText(name + ": " + numberText(app->getSpecialValue(int(k) + 20)) + "%");
     }
 }
 

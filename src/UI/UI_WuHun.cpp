@@ -10,7 +10,6 @@
 #include "Rules/Duel.h"
 #include "Rules/Training.h"
 #include "UI/UI_Battle.h"
-#include "UI/UI_Main.h"
 #include "UI/UI_TS.h"
 #include "UI/UI_Video.h"
 #include "platform/Anim.h"
@@ -127,7 +126,6 @@ void UI_WuHun::btnMake() {
             App::total_yulu(App::total_yulu() - 1);
             makeJueXing();
         }
-        App::Instance()->ui_main->dealMainValue();  // the bonus is in the character's values
         dealAwake();
         btn_jiaoguan->show();
     });

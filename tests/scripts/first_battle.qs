@@ -44,7 +44,7 @@ press UI_Video.btnVideo
 wait 0.1
 expect pref speed_open 1
 expect UI_Battle.bnt_speed shown
-press UI_Battle.btnSpeed
+# The video's speed-up runs at once.
 expect UI_Battle.txt_speed text "速度 x 2"
 expect pref battle_speed 2
 
@@ -62,6 +62,7 @@ expect UI_Gk.txt_gk text "10 - 5"
 press UI_Gk.btnBattle
 wait 30
 expect UI_Battle.ui_lose shown
+expect UI_Battle.txt_lose_title text "工作失败"
 press UI_Battle.btnResult 1
 expect UI_Main shown
 expect pref total_money 30

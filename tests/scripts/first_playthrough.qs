@@ -116,10 +116,12 @@ wait 1.2
 expect UI_Main.efx_skill_up hidden
 expect UI_Main.par_xishou hidden
 
-# Not enough done for the task: its button does nothing.
+# Not enough done for the task: its button only says so.
 press UI_Main.btnTask
 expect UI_Reward hidden
 expect pref task_index 0
+expect UI_TS.txt_info text "任务还没完成，再加把劲！"
+press UI_TS.btnClose 1
 
 # The sound switch.
 press UI_Main.btnSet 0

@@ -27,4 +27,15 @@ struct DrawCall {
     std::vector<SDL_Vertex> vertices;
 };
 
+// One label as a frame drew it, in canvas units: its box, the text's own extent (outline margin
+// excluded) and the font size asked for and drawn. For the layout tests that no text leaves its box.
+struct LabelFit {
+    const void* node = nullptr;  // the plat::Node that carries the label
+    float boxW = 0, boxH = 0;
+    float textW = 0, textH = 0;
+    int px = 0;        // the label's size, in output pixels
+    int drawnPx = 0;   // smaller when the text was drawn smaller to fit its box
+    bool wrap = false;
+};
+
 }  // namespace plat::sdl

@@ -86,6 +86,10 @@ bool OffscreenCanvas::save(const std::string& file, std::string& err) {
 
 SDL_Renderer* OffscreenCanvas::renderer() const { return impl_->renderer.get(); }
 
+void OffscreenCanvas::recordLabels(std::vector<LabelFit>* out) {
+    if (impl_->tree) impl_->tree->recordLabels(out);
+}
+
 void OffscreenCanvas::recordDraws(std::vector<DrawCall>* out) {
     if (impl_->tree) impl_->tree->recordDraws(out);
 }

@@ -19,6 +19,7 @@ class Button;
 namespace plat::sdl {
 
 struct DrawCall;
+struct LabelFit;
 
 class OffscreenCanvas {
 public:
@@ -43,6 +44,8 @@ public:
     // draw() fills with its drawing calls (null: stops).
     SDL_Renderer* renderer() const;
     void recordDraws(std::vector<DrawCall>* out);
+    // A list that each following draw() fills with the labels it drew (DrawLog.h; null: stops).
+    void recordLabels(std::vector<LabelFit>* out);
 
 private:
     struct Impl;

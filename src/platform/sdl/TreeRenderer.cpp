@@ -193,6 +193,7 @@ void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
     ++stats.framesDrawn;
     ++frame_;
     if (draws_) draws_->clear();
+    if (labels_) labels_->clear();
     pixelScale_ = pixelScale > 0 ? pixelScale : 1;
     if (engine.services.resources != resources_) {
         // Another asset folder: every cached picture may mean another file now.
@@ -522,6 +523,17 @@ void TreeRenderer::drawLabel(Node* n, const Label& label, float opacity) {
         stretch = float(style.px) / float(std::max(1, e.key.style.px));
     } else if (!(e.key == key)) {
         TextImage img = renderText(fonts_, label.text(), style);
+        // A line that does not fit its box is drawn smaller until it does: a label never runs into
+        // its neighbours, whatever number it shows.
+        const int boxPx = int(std::floor(s.w * pixelScale_));
+        TextStyle fitted = style;
+        for (int tries = 0; tries < 4 && !label.wrap && img.surface && boxPx > 0; ++tries) {
+            const int textPx = img.surface->w - 2 * img.pad;
+            if (textPx <= boxPx || fitted.px <= 1) break;
+            fitted.px = std::max(1, std::min(fitted.px - 1, int(std::floor(fitted.px * float(boxPx) / float(textPx)))));
+            img = renderText(fonts_, label.text(), fitted);
+        }
+        e.drawnPx = fitted.px;
         e.key = std::move(key);
         e.tex.reset(img.surface ? SDL_CreateTextureFromSurface(renderer_, img.surface.get()) : nullptr);
         e.w = img.surface ? img.surface->w : 0;
@@ -539,6 +551,8 @@ void TreeRenderer::drawLabel(Node* n, const Label& label, float opacity) {
 
     float k = stretch / pixelScale_;
     float w = e.w * k, h = e.h * k, pad = e.pad * k;
+    if (labels_)
+        labels_->push_back(LabelFit{n, s.w, s.h, w - 2 * pad, h - 2 * pad, style.px, e.drawnPx, label.wrap});
     float x = label.align == Align::Left    ? s.x - pad
               : label.align == Align::Right ? s.x + s.w - w + pad
                                             : s.x + (s.w - w) / 2;

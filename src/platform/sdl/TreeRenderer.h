@@ -51,6 +51,8 @@ public:
     // Debugging: each following frame replaces the contents of `out` with its drawing calls
     // (null: stops).
     void recordDraws(std::vector<DrawCall>* out) { draws_ = out; }
+    // A list that each following draw() fills with the labels it drew (null: stops).
+    void recordLabels(std::vector<LabelFit>* out) { labels_ = out; }
 
 private:
     struct Texture {
@@ -80,6 +82,7 @@ private:
         TextKey key;
         TexturePtr tex;
         int w = 0, h = 0, pad = 0;
+        int drawnPx = 0;  // the size the texture was drawn at: below the style's when shrunk to fit
         uint64_t used = 0;
         Sizing sizing;
     };
@@ -133,6 +136,7 @@ private:
     std::unordered_map<const void*, Sizing> sizing_;
     std::unordered_map<const Label*, TextTexture> texts_;
     std::vector<DrawCall>* draws_ = nullptr;
+    std::vector<LabelFit>* labels_ = nullptr;
     std::optional<SDL_Rect> clip_;  // the clip rect set on the renderer now
 };
 

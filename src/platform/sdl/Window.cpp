@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
 #include "platform/WindowPlacement.h"
+#include "platform/sdl/FullScreen.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlCommon.h"
 #include "platform/sdl/TreeRenderer.h"
@@ -56,9 +57,9 @@ public:
     }
     const WindowPlacement& place() const { return place_; }
 
-    void onWindowEvent(SDL_Window* window, const SDL_WindowEvent& ev) {
+    void onWindowEvent(SDL_Window* window, const SDL_WindowEvent& ev, bool fullByHand) {
         const Uint32 flags = SDL_GetWindowFlags(window);
-        if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+        if (fullByHand || (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) return;
         if (ev.event == SDL_WINDOWEVENT_MOVED) {
             place_.x = ev.data1;
             place_.y = ev.data2;
@@ -69,10 +70,10 @@ public:
     }
 
     // Writes the placement the window is left in, when it is not the one stored.
-    void remember(SDL_Window* window) {
+    void remember(SDL_Window* window, bool fullscreen) {
         if (file_.empty()) return;
         const Uint32 flags = SDL_GetWindowFlags(window);
-        place_.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+        place_.fullscreen = fullscreen;
         place_.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
         if (stored_ != place_ && !writePlacement(file_, place_))
             warnOnce("window:placement", "cannot remember the window's place in " + file_.string());
@@ -126,6 +127,8 @@ int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void
             result = 1;
         } else {
             SDL_RenderSetLogicalSize(renderer.get(), kCanvasW, kCanvasH);
+            FullScreenToggle fullScreen;
+            fullScreen.atStart(window.get(), renderer.get(), std::max(1, place.width), std::max(1, place.height));
             SDL_RendererInfo info{};
             SDL_GetRendererInfo(renderer.get(), &info);
             const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -199,8 +202,7 @@ int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void
                             if (ev.key.repeat) break;
                             SDL_Keycode k = ev.key.keysym.sym;
                             if (k == SDLK_F11) {
-                                bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                                SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                                fullScreen.toggle(window.get(), renderer.get());
                             } else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
                                 engine.key("escape");
                             } else if (k == SDLK_SPACE) {
@@ -209,7 +211,7 @@ int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void
                             break;
                         }
                         case SDL_WINDOWEVENT:
-                            memory.onWindowEvent(window.get(), ev.window);
+                            memory.onWindowEvent(window.get(), ev.window, fullScreen.manual());
                             if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) pauseAudio(true);
                             else if (ev.window.event == SDL_WINDOWEVENT_RESTORED ||
                                      ev.window.event == SDL_WINDOWEVENT_MAXIMIZED)
@@ -259,7 +261,7 @@ int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void
                 }
             }
             tree.clear();
-            memory.remember(window.get());
+            memory.remember(window.get(), fullScreen.full(window.get()));
         }
     }
     tearDown();
