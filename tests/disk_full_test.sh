@@ -53,9 +53,12 @@ check "the cause is logged" grep -q "No space left on device" <<<"$err"
 check "the last good save is intact" cmp -s "$data/prefs.json" "$work/good.json"
 check "no temp file is left" test ! -e "$data/prefs.json.tmp"
 
-# Room again: the next start saves without a word.
+# Room again: the next start saves without a word. The forge refused above was never stored, so
+# the game starts from the good save and its first forge is the one that must reach the disk.
 rm -f "$data/filler"
-run 'wait 0.1\nexpect UI_TS hidden\nexpect UI_Cover shown\n'
+run 'wait 0.1\nexpect UI_TS hidden\nexpect UI_Cover shown\npress UI_Cover.btnStart\nwait 1.2\npress UI_Main.btnDaTie\nexpect UI_Get shown\npress UI_Get.btnGet 2\nwait 0.1\nexpect UI_TS hidden\n'
 check "with room again nothing is told" test "$rc" -eq 0
+[ "$rc" -eq 0 ] || echo "$err"
+check "with room again the forge is saved" grep -q '"total_power":199[,}]' "$data/prefs.json"
 
 [ "$fails" -eq 0 ]
