@@ -4,6 +4,7 @@
 #include "Img/ImgYaoHead.h"
 #include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"
+#include "Manager/StoredRanges.h"
 #include "Rules/Duel.h"
 #include "Rules/Yao.h"
 #include "UI/UI_Main.h"
@@ -25,7 +26,7 @@ void collectHeads(plat::Node* n, std::vector<ImgYaoHead*>& out) {
     }
 }
 
-std::string levelAndName(const YaoData& y) { return std::to_string(y.yao_shou_level + 1) + "级 " + y.yao_shou_name(); }
+std::string levelAndName(const YaoData& y) { return std::to_string(y.yao_shou_level + 1LL) + "级 " + y.yao_shou_name(); }
 }  // namespace
 
 void QiyuScreen::reflect(plat::Reflector& r) {
@@ -190,9 +191,12 @@ void QiyuScreen::dealQiyu() {
 }
 
 void QiyuScreen::addLan(int index) {
+    const int slots = App::yao_lan_count();
+    if (slots >= kMaxRecruitSlots) return;  // a reward arriving after the last slot was bought
     plat::Node* c = content();
     plat::Node* tpl = headTemplate();
-    if (c && tpl) {
+    // The new locked head, unless the slot just bought is the last one there is.
+    if (c && tpl && slots + 1 < kMaxRecruitSlots) {
         plat::Node* head = c->addChild(tpl->clone());
         head->show();
         if (auto* h = head->get<YaoHeadBase>()) {
@@ -201,7 +205,7 @@ void QiyuScreen::addLan(int index) {
         }
         if (auto* grid = c->get<plat::GridLayout>()) grid->arrange();
     }
-    App::yao_lan_count(rules::addSat(App::yao_lan_count(), 1));
+    App::yao_lan_count(slots + 1);
     dealQiyu();
 }
 

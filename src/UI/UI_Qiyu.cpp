@@ -1,6 +1,7 @@
 #include "UI/UI_Qiyu.h"
 
 #include "App.h"
+#include "Manager/StoredRanges.h"
 #include "UI/UI_AllQiyu.h"
 #include "UI/UI_YaoInfo.h"
 #include "platform/GridLayout.h"
@@ -28,8 +29,10 @@ void UI_Qiyu::show() {
     // Heads a slot bought from the second recruit screen added while this one was closed are not
     // kept: the roster is built afresh from the slot count.
     destroyHeads();
+    // One head per recruit slot, and the locked one a video buys while there are slots left to buy.
     const int slots = App::yao_lan_count();
-    for (int i = 0; i <= slots; ++i) {
+    const int heads = slots < kMaxRecruitSlots ? slots + 1 : slots;
+    for (int i = 0; i < heads; ++i) {
         plat::Node* head = yao_content->addChild(img_yao_head->node()->clone());
         head->show();
         auto* h = head->get<ImgYaoHead>();
