@@ -59,6 +59,14 @@ for kind in fifo zero; do
   check "a save that is a $kind: kept aside" bash -c "compgen -G '$work/odd-$kind/prefs.json.bad-*' >/dev/null"
 done
 
+# A save behind a link pointing at nothing yet: the player is told, the save is made where it points,
+# and the link stays.
+mkdir -p "$work/linked" "$work/linked-real" && ln -s ../linked-real/prefs.json "$work/linked/prefs.json"
+run "$work/linked" 'expect UI_TS shown\nset pref total_money 77\n'
+check "a dangling link: the game starts and tells" test "$rc" -eq 0
+check "a dangling link: the save is made where it points" grep -qF '"total_money":77' "$work/linked-real/prefs.json"
+check "a dangling link: the link stays" test -L "$work/linked/prefs.json"
+
 # A save file that does not parse is kept aside and the game starts on the backup or fresh.
 mkdir -p "$work/badsave" && printf '{"total_money": 5' > "$work/badsave/prefs.json"
 run "$work/badsave" 'expect pref total_money 10\n'

@@ -456,6 +456,8 @@ TEST_F(PrefStoreTest, WhatIsNoRegularFileIsKeptAsideUnread) {
          "存档文件 prefs.json 不是普通文件（是命名管道），无法读取，已改名为 prefs.json.bad-", fs::file_type::fifo},
         {"the save a link to /dev/zero", "prefs.json", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, false,
          "{}", "不是普通文件（是设备）", fs::file_type::symlink},
+        {"the save a loop of links", "prefs.json", [](const fs::path& p) { fs::create_symlink("prefs.json", p); }, true,
+         good, "存档文件 prefs.json 是一圈互相指向的链接，无法读取", fs::file_type::symlink},
         {"the save a folder", "prefs.json", [](const fs::path& p) { fs::create_directories(p / "x"); }, true, good,
          "不是普通文件（是文件夹）", fs::file_type::directory},
         {"the save past 16 MiB", "prefs.json", [](const fs::path& p) {
@@ -777,4 +779,10 @@ TEST_F(PrefStoreTest, AtomicWriteFileReplacesTheWholeFile) {
     plat::atomicWriteFile(path("text.json"), "新");
     EXPECT_EQ(read("text.json"), "新");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+
+    // A link is written through, and stays a link.
+    fs::create_symlink("text.json", path("link.json"));
+    plat::atomicWriteFile(path("link.json"), "旧");
+    EXPECT_TRUE(fs::is_symlink(path("link.json")));
+    EXPECT_EQ(read("text.json"), "旧");
 }

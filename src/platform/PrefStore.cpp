@@ -90,6 +90,13 @@ void renameOrFail(const fs::path& from, const fs::path& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) fail("cannot rename", from, errno);
 }
 
+std::optional<nlohmann::ordered_json> parseObject(const std::string& text) {
+    JsonProblem problem;
+    auto j = parseJson<nlohmann::ordered_json>(text, problem);
+    if (problem || !j.is_object()) return std::nullopt;
+    return j;
+}
+
 // What one file of the store holds.
 struct StoreFile {
     bool absent = false;                          // nothing at that name
@@ -110,23 +117,17 @@ std::string refusalOf(const FileRead& r) {
     return std::string("不是普通文件（是") + zh + "）";
 }
 
-StoreFile readStoreFile(const fs::path& path);
-
-std::optional<nlohmann::ordered_json> parseObject(const std::string& text) {
-    JsonProblem problem;
-    auto j = parseJson<nlohmann::ordered_json>(text, problem);
-    if (problem || !j.is_object()) return std::nullopt;
-    return j;
-}
-
 // A file that cannot be opened or read at all (no permission, an I/O error) stops the load: the store
-// cannot tell what it would lose by starting over.
+// cannot tell what it would lose by starting over. A loop of links holds nothing to lose.
 StoreFile readStoreFile(const fs::path& path) {
     StoreFile f;
     FileRead r = readWholeFile(path);
     switch (r.result) {
         case FileRead::Result::Missing: f.absent = true; return f;
-        case FileRead::Result::Failed: failRead("cannot read", path, r.err);
+        case FileRead::Result::Failed:
+            if (r.err != ELOOP) failRead("cannot read", path, r.err);
+            f.refusal = "是一圈互相指向的链接";
+            return f;
         case FileRead::Result::NotRegular:
         case FileRead::Result::TooLarge: f.refusal = refusalOf(r); return f;
         case FileRead::Result::Read: break;
@@ -147,6 +148,17 @@ fs::path linkEnd(fs::path path) {
         path = (to.is_absolute() ? to : path.parent_path() / to).lexically_normal();
     }
     return {};
+}
+
+// The file a write to `path` replaces: the end of its chain of links when that is a regular file or
+// nothing yet (so a link the player made stays a link and the file it names is written), else
+// `path` itself (a link to a FIFO or a device is no place to write; it is refused or replaced).
+fs::path writeTarget(const fs::path& path) {
+    const fs::path end = linkEnd(path);
+    if (end.empty() || end == path) return path;
+    std::error_code ec;
+    const fs::file_status st = fs::status(end, ec);
+    return st.type() == fs::file_type::not_found || fs::is_regular_file(st) ? end : path;
 }
 
 // `<path><tag>-<unix time>[-n]`: a name no earlier file of that kind holds.
@@ -192,23 +204,13 @@ void backUp(FileSync& sync, const fs::path& main) {
 }  // namespace
 
 PrefStore::PrefStore(fs::path folder, FileSync& sync)
-    : folder_(std::move(folder)), main_(folder_ / "prefs.json"), sync_(&sync) {
+    : folder_(std::move(folder)), main_(writeTarget(folder_ / "prefs.json")), sync_(&sync) {
     fs::create_directories(folder_);
     // A prefs.json that is a link (a player keeping the save in a synced folder or on another drive)
     // is followed: the save is read and written where it points, and the link stays a link. Where it
     // points at nothing, the player is told and the save is made there. A link to a FIFO or a device
     // is not followed: it is read as it is, refused, and the link is kept aside like any unreadable file.
-    bool dangling = false;
-    if (const fs::path end = linkEnd(main_); !end.empty() && end != main_) {
-        std::error_code ec;
-        const fs::file_status st = fs::status(end, ec);
-        if (st.type() == fs::file_type::not_found) {
-            main_ = end;
-            dangling = true;
-        } else if (fs::is_regular_file(st)) {
-            main_ = end;
-        }
-    }
+    const bool dangling = main_ != folder_ / "prefs.json" && !fs::exists(fs::symlink_status(main_));
     const fs::path backup = withSuffix(main_, ".bak");
 
     // The backup, or nothing when it is absent or unreadable (an unreadable one is kept aside too).
@@ -372,7 +374,8 @@ bool PrefStore::Batch::release() {
     return due && std::uncaught_exceptions() <= exceptions_;
 }
 
-void atomicWriteFile(const fs::path& target, const std::string& bytes, FileSync& sync) {
+void atomicWriteFile(const fs::path& name, const std::string& bytes, FileSync& sync) {
+    const fs::path target = writeTarget(name);
     const fs::path temp = withSuffix(target, ".tmp");
     try {
         writeSynced(sync, temp, bytes, nullptr);

@@ -128,7 +128,8 @@ private:
     bool saveDue_ = false;  // a save was asked for inside the current batch
 };
 
-// Writes `bytes` to `target` durably and atomically: temp file, fsync, rename, fsync folder. Throws
+// Writes `bytes` to `target` durably and atomically: temp file, fsync, rename, fsync folder. A target
+// that is a link to a file (or to nothing yet) is written where it points, and stays a link. Throws
 // SaveError (the target untouched, no temp file left) when a step fails.
 void atomicWriteFile(const std::filesystem::path& target, const std::string& bytes,
                      FileSync& sync = FileSync::system());
