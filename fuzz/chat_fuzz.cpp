@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "InputLimit.h"
 #include "Scenes/ChatCsv.h"
+
+// A conversation script is a few KB; a mod's can be far longer.
+QUEN_FUZZ_INPUT_LIMIT(1 << 20)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "InputLimit.h"
 #include "Rules/TableCheck.h"
 #include "Rules/Tables.h"
+
+// A table of the game is a few KB; a mod's can be far longer.
+QUEN_FUZZ_INPUT_LIMIT(1 << 20)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace Quen::rules;

@@ -7,9 +7,13 @@
 #include <fstream>
 #include <string>
 
+#include "InputLimit.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
 #include "platform/Template.h"
+
+// The largest screen template is tens of KB; a mod's can be far longer.
+QUEN_FUZZ_INPUT_LIMIT(1 << 20)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path dir =

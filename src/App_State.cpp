@@ -7,6 +7,7 @@
 
 #include "App.h"
 #include "Manager/CsvManager.h"
+#include "Manager/StoredRanges.h"
 #include "Rules/Forge.h"
 #include "UI/UI_Main.h"
 #include "platform/Engine.h"
@@ -58,8 +59,9 @@ void App::setText(const std::string& key, const std::string& v) {
     }
 }
 
-#define QUEN_STORED_INT_IMPL(key, def)                  \
-    int App::key() { return getInt(#key, def); }        \
+// A count read outside its range (a file edited by hand) is read as the nearest value in it.
+#define QUEN_STORED_INT_IMPL(key, def)                                    \
+    int App::key() { return clampStored(#key, getInt(#key, def)); }       \
     void App::key(int v) { setInt(#key, v); }
 
 QUEN_STORED_KEYS(QUEN_STORED_INT_IMPL)

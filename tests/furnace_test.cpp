@@ -82,6 +82,43 @@ TEST_P(furnace_levels, ShowTheOddsOfTheCurrentAndNextLevelAndTheNextPrice) {
 
 INSTANTIATE_TEST_SUITE_P(BelowTheTop, furnace_levels, ::testing::Values(0, 3, 7));
 
+// Cells of the packaged tables written out, so that a level read from the wrong column (by the screen
+// and the lookups above alike) shows: the price ramp from its start, the odds at both ends of the
+// ramp, and the names and colours of the first and last quality.
+TEST_F(furnace, ShowsThePackagedPricesOddsNamesAndColours) {
+    struct Case {
+        int level;
+        const char* price;
+        const char* worstNow;  // odds of the lowest quality at this level
+        const char* bestNext;  // odds of the highest quality at the next one
+    };
+    for (const Case& c : {Case{0, "30", "60%", "0%"}, Case{1, "60", "45%", "0%"}, Case{2, "120", "30%", "0%"},
+                          Case{3, "200", "20%", "0%"}, Case{4, "300", "12%", "0.05%"}, Case{7, "900", "1%", "1.2%"}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        open(c.level, 0);
+        EXPECT_EQ(luzi().txt_need->text(), c.price);
+        EXPECT_EQ(rowText(0, "img_k0/txt_value"), c.worstNow);
+        EXPECT_EQ(rowText(8, "img_k1/txt_value"), c.bestNext);
+        press("UI_Luzi.btnClose");
+    }
+    open(8, 0);
+    EXPECT_EQ(rowText(0, "img_k0/txt_value"), "0%");
+    EXPECT_EQ(rowText(8, "img_k0/txt_value"), "1.2%");
+
+    const struct {
+        size_t quality;
+        const char* name;
+        const char* colour;
+    } ends[] = {{0, "地摊货", "#AAAAB4FF"}, {8, "孤品", "#FFD73CFF"}};
+    for (const auto& e : ends) {
+        plat::Label* name = rowLabel(e.quality, "txt_name");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), e.name);
+        EXPECT_EQ(plat::formatColor(name->color()), e.colour);
+    }
+}
+
+// The field has no count of its own (0), so this holds only while the scene sets it.
 TEST_F(furnace, TheSceneSetsNineLevels) { EXPECT_EQ(luzi().MAX_LV, 9); }
 
 TEST_F(furnace, AtTheTopShowsFullLevelAnEmptyNextColumnAndNoUpgradeButtons) {

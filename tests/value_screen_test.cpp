@@ -62,10 +62,15 @@ protected:
 };
 
 TEST_F(value_screen, ListsEverySixteenValuesAndEveryInternBonusLine) {
+    // A character with nothing: every value by its own name in value order, then the four damage
+    // bonuses of the interns by theirs, each at nothing.
     open();
-    EXPECT_EQ(screen().img_all_value.size(), 16u);
-    const auto& names = Quen::ResManager::Instance()->str_special_name;
-    ASSERT_EQ(screen().txt_spcial_value.size(), names.size()) << "one line per bonus the scene names";
+    EXPECT_EQ(valueLines(), (std::vector<std::string>{
+                                "攻击: 0", "生命: 0", "防御: 0", "敏捷: 0",
+                                "击晕: 0%", "暴击: 0%", "连击: 0%", "闪避: 0%", "反击: 0%", "吸血: 0%",
+                                "抗击晕: 0%", "抗暴击: 0%", "抗连击: 0%", "抗闪避: 0%", "抗反击: 0%", "抗吸血: 0%",
+                            }));
+    EXPECT_EQ(specialLines(), (std::vector<std::string>{"击晕增伤: 0%", "连击增伤: 0%", "暴击增伤: 0%", "反击增伤: 0%"}));
 }
 
 TEST_F(value_screen, WithNobodyAtWorkEveryInternLineShowsZeroPercent) {

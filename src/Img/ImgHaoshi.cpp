@@ -1,6 +1,7 @@
 #include "Img/ImgHaoshi.h"
 
 #include "App.h"
+#include "Rules/Saturate.h"
 #include "UI/UI_Main.h"
 #include "platform/Engine.h"
 
@@ -15,7 +16,7 @@ void ImgHaoshi::init(plat::Node* t_moveTo) {
 }
 
 void ImgHaoshi::moveOver() {
-    App::total_haoshi(App::total_haoshi() + 1);
+    App::total_haoshi(rules::satInt(App::total_haoshi() + 1LL));
     if (App* app = App::Instance(); app && app->ui_main) app->ui_main->dealMainValue();
     node()->destroy();
 }

@@ -48,7 +48,7 @@ void ImgPartner::dealPartner() {
     if (partner_data.partner_open == 1) {
         img_open->hide();
         img_friend->show();
-        txt_friend->setText(std::to_string(partner_data.partner_level + 1));
+        txt_friend->setText(std::to_string(partner_data.partner_level + 1LL));
         return;
     }
     img_open->show();

@@ -41,7 +41,7 @@ void YaoHeadBase::dealHead() {
         img_head->setAsset(ResManager::pictureAt(res->res_yao_head, yao_data->yao_shou_index));
     if (showsLevel()) {
         txt_lv->node()->show();
-        txt_lv->setText(std::to_string(yao_data->yao_shou_level + 1) + "级");
+        txt_lv->setText(std::to_string(yao_data->yao_shou_level + 1LL) + "级");
     }
     if (yao_data->yao_shou_battle == 1) txt_battle->show();
 }

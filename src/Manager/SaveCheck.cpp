@@ -8,6 +8,7 @@
 #include "App.h"
 #include "Manager/EquipManager.h"
 #include "Manager/PartnerManager.h"
+#include "Manager/StoredRanges.h"
 #include "Manager/YaoManager.h"
 #include "platform/JsonRead.h"
 
@@ -121,6 +122,11 @@ std::optional<Json> checkSave(const std::string& text, std::string& problem) {
             return std::nullopt;
         }
         if (std::string why = kindProblem(*kind, value); !why.empty()) {
+            problem = "key \"" + key + "\" " + why;
+            return std::nullopt;
+        }
+        // A count past what play can reach (Manager/StoredRanges.h) would be read clamped: refused.
+        if (std::string why = rangeProblem(key, value); !why.empty()) {
             problem = "key \"" + key + "\" " + why;
             return std::nullopt;
         }

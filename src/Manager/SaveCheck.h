@@ -20,7 +20,8 @@ enum class StoredKind { Int, Text, EquipManager, YaoManager, PartnerManager };
 std::optional<StoredKind> storedKind(const std::string& key);
 
 // The store in `text` when it is one this game can read: one JSON object, no key twice, every key
-// known and of its kind (ints within 32 bits), every collection text one its loader reads. Otherwise
+// known and of its kind (ints within 32 bits), every count within its range (Manager/StoredRanges.h),
+// every collection text one its loader reads. Otherwise
 // nullopt, and `problem` says what is wrong in one line naming the key.
 std::optional<nlohmann::ordered_json> checkSave(const std::string& text, std::string& problem);
 

@@ -4,6 +4,7 @@
 
 #include "Manager/CsvManager.h"
 #include "Manager/EquipManager.h"
+#include "Manager/StoredRanges.h"
 
 namespace Quen {
 
@@ -50,10 +51,17 @@ std::shared_ptr<YaoManager> YaoManager::fromJson(const std::string& text, std::s
     if (!savedjson::readRecordList<YaoData>(j, "yao_shou_battle_list", "YaoManager", missing, problem,
                                             into(m->yao_shou_battle_list)))
         return nullptr;
+    if (!missing.empty()) problem = savedjson::describeMissing(missing);
+    // The roster is saved highest level first, so a roster past its bound keeps its best interns.
+    if (m->yao_shou_list.size() > size_t(kMaxRoster)) {
+        problem += (problem.empty() ? "" : "; ") + std::string("yao_shou_list holds ") +
+                   std::to_string(m->yao_shou_list.size()) + " interns, more than the " + std::to_string(kMaxRoster) +
+                   " a roster holds: the first " + std::to_string(kMaxRoster) + " are kept";
+        m->yao_shou_list.resize(size_t(kMaxRoster));
+    }
     if (!hasWorkList)
         for (const auto& r : m->yao_shou_list)
             if (r->yao_shou_battle == 1) m->yao_shou_battle_list.push_back(r);
-    if (!missing.empty()) problem = savedjson::describeMissing(missing);
     return m;
 }
 

@@ -36,7 +36,8 @@ public:
     // The work list is written in full, each entry a complete copy of its roster record.
     std::string toJson() const;
     // Empty text: nullptr and no problem (a fresh collection). Valid JSON of this manager: the manager
-    // with absent members at their defaults and `problem` describing them; an absent work list is
+    // with absent members at their defaults, a roster past kMaxRoster cut there (Manager/StoredRanges.h),
+    // and `problem` describing both; an absent work list is
     // rebuilt from the roster's work marks. The work list holds parsed copies until joinWorkList.
     // Anything else: nullptr with `problem` set.
     static std::shared_ptr<YaoManager> fromJson(const std::string& text, std::string& problem);

@@ -1,9 +1,11 @@
 #include "Rules/Forge.h"
 
+#include "Rules/Saturate.h"
+
 namespace Quen::rules {
 
 int drawQuality(const Tables& t, int luzi_level, plat::Random& rng) {
-    const int column = luzi_level + 1;
+    const int column = satInt(luzi_level + 1LL);
     int shares[9] = {};
     int total = 0;
     for (int i = 0; i < 9; ++i) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Rules/Saturate.h"
 #include "Rules/Training.h"
 
 namespace Quen::rules {
@@ -10,7 +11,7 @@ float roundOneDecimal(float v) {
     return static_cast<float>(std::round(static_cast<double>(v) * 10.0) / 10.0);
 }
 
-int totalGkIndex(int big_gk_index, int small_gk_index) { return 10 * big_gk_index + small_gk_index; }
+int totalGkIndex(int big_gk_index, int small_gk_index) { return satInt(10LL * big_gk_index + small_gk_index); }
 
 float specialValue(const Player& p, const Tables& t, int index) {
     float sum = 0;

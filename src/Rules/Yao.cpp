@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "Rules/Saturate.h"
+
 namespace Quen::rules {
 
 int chouPrice(int chou_count) {
@@ -17,9 +19,9 @@ int drawYaoKind(const Tables& t, plat::Random& rng) {
     return rng.range(0, std::max(rows(t.yao_shou_data) - 1, 1));
 }
 
-int promoteNeedNum(int yao_shou_level) { return yao_shou_level + 1; }
+int promoteNeedNum(int yao_shou_level) { return satInt(yao_shou_level + 1LL); }
 
-int promoteNeedMoney(int yao_shou_level) { return 10 * yao_shou_level + 10; }
+int promoteNeedMoney(int yao_shou_level) { return satInt(10LL * yao_shou_level + 10); }
 
 bool isSpareCopy(const YaoData& shown, const YaoData& other) {
     return other.yao_shou_flag != shown.yao_shou_flag && other.yao_shou_index == shown.yao_shou_index &&

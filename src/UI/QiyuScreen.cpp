@@ -4,6 +4,7 @@
 #include "Img/ImgYaoHead.h"
 #include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"
+#include "Manager/StoredRanges.h"
 #include "Rules/Duel.h"
 #include "Rules/Yao.h"
 #include "UI/UI_Main.h"
@@ -25,7 +26,7 @@ void collectHeads(plat::Node* n, std::vector<YaoHeadBase*>& out) {
     }
 }
 
-std::string levelAndName(const YaoData& y) { return std::to_string(y.yao_shou_level + 1) + "级 " + y.yao_shou_name(); }
+std::string levelAndName(const YaoData& y) { return std::to_string(y.yao_shou_level + 1LL) + "级 " + y.yao_shou_name(); }
 }  // namespace
 
 void QiyuScreen::reflect(plat::Reflector& r) {
@@ -82,8 +83,10 @@ void QiyuScreen::openRoster() {
     // The roster is built afresh from the slot count, so heads a slot bought on the other recruit
     // screen added are there too.
     destroyHeads();
+    // One head per recruit slot, and the locked one a video buys while there are slots left to buy.
     const int slots = App::yao_lan_count();
-    for (int i = 0; i <= slots; ++i) {
+    const int heads = slots < kMaxRecruitSlots ? slots + 1 : slots;
+    for (int i = 0; i < heads; ++i) {
         plat::Node* head = c->addChild(headTemplate()->clone());
         head->show();
         auto* h = head->get<YaoHeadBase>();
@@ -217,9 +220,12 @@ void QiyuScreen::showDetail(const std::shared_ptr<YaoData>& y) {
 }
 
 void QiyuScreen::addLan(int index) {
+    const int slots = App::yao_lan_count();
+    if (slots >= kMaxRecruitSlots) return;  // a reward arriving after the last slot was bought
     plat::Node* c = content();
     plat::Node* tpl = headTemplate();
-    if (c && tpl) {
+    // The new locked head, unless the slot just bought is the last one there is.
+    if (c && tpl && slots + 1 < kMaxRecruitSlots) {
         plat::Node* head = c->addChild(tpl->clone());
         head->show();
         if (auto* h = head->get<YaoHeadBase>()) {
@@ -228,7 +234,7 @@ void QiyuScreen::addLan(int index) {
         }
         if (auto* grid = c->get<plat::GridLayout>()) grid->arrange();
     }
-    App::yao_lan_count(rules::addSat(App::yao_lan_count(), 1));
+    App::yao_lan_count(slots + 1);
     dealQiyu();
 }
 

@@ -93,7 +93,7 @@ void UI_Battle::showInterns(const std::vector<plat::Node*>& icons, plat::Label* 
         if (auto* head = icon->findChild("img_head"); head && res)
             if (auto* pic = head->get<plat::Picture>()) pic->setAsset(ResManager::pictureAt(res->res_yao_head, list[k]->yao_shou_index));
         if (auto* lv = icon->findChild("txt_lv"))
-            if (auto* label = lv->get<plat::Label>()) label->setText(std::to_string(list[k]->yao_shou_level + 1) + "级");
+            if (auto* label = lv->get<plat::Label>()) label->setText(std::to_string(list[k]->yao_shou_level + 1LL) + "级");
         text += list[k]->yao_shou_info() + "\n";
     }
     if (!list.empty() && values) {

@@ -32,7 +32,7 @@ void UI_Break::reflect(plat::Reflector& r) {
 
 // The table sets no highest tier: the last row is the top. There is no row after it to name or to
 // price, so the top shows no next tier and offers no promotion, and nothing reads past the table.
-bool UI_Break::hasNextTier() { return App::break_level() + 1 < tierRows(); }
+bool UI_Break::hasNextTier() { return App::break_level() < tierRows() - 1; }
 
 void UI_Break::redraw() {
     const Grid& g = tiers();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App.h"
+#include "Rules/Saturate.h"
 #include "Img/ImgEquipKuang.h"
 #include "Manager/CsvManager.h"
 #include "UI/UI_Main.h"
@@ -16,7 +17,7 @@ QUEN_REGISTER(UI_Get);
 namespace {
 
 // Whole number from lo to hi, both included.
-int uniform(int lo, int hi) { return gameRandom().range(lo, hi + 1); }
+int uniform(int lo, int hi) { return gameRandom().range(lo, rules::satInt(hi + 1LL)); }
 
 }  // namespace
 
@@ -44,7 +45,7 @@ void UI_Get::show() {
     piece.equip_index = uniform(0, 1);
     // The character's shown level or up to two below it, never below 1.
     const int level = app->getTotalLv();
-    piece.equip_lv = uniform(std::max(0, level - 2) + 1, level + 1);
+    piece.equip_lv = uniform(std::max(0, rules::satInt(level - 2LL)) + 1, rules::satInt(level + 1LL));
     piece.equip_quality = app->getRandomQuality();
     piece.battle_index = -1;
     piece.buff_index = -1;

@@ -18,7 +18,7 @@ void UI_Gk::reflect(plat::Reflector& r) {
 void UI_Gk::redraw() {
     // The ten opponents' pictures repeat in every chapter.
     sp_role->init(false, App::small_gk_index(), 0);
-    txt_gk->setText(std::to_string(App::big_gk_index() + 1) + " - " + std::to_string(App::small_gk_index() + 1));
+    txt_gk->setText(std::to_string(App::big_gk_index() + 1LL) + " - " + std::to_string(App::small_gk_index() + 1));
 }
 
 void UI_Gk::btnBattle() {

@@ -1,6 +1,7 @@
 #include "UI/UI_Luzi.h"
 
 #include "App.h"
+#include "Rules/Saturate.h"
 #include "Manager/CsvManager.h"
 #include "Manager/EquipManager.h"
 #include "UI/UI_TS.h"
@@ -51,7 +52,7 @@ bool UI_Luzi::atTop() const {
 void UI_Luzi::dealLuzi() {
     const int level = App::luzi_level();
     const bool top = atTop();
-    txt_level[0]->setText("当前等级: " + std::to_string(level + 1));
+    txt_level[0]->setText("当前等级: " + std::to_string(level + 1LL));
     txt_level[1]->setText(top ? std::string("已满级") : "下一等级: " + std::to_string(level + 2));
 
     const Grid& quality = tables().equip_quality_data;
@@ -61,7 +62,7 @@ void UI_Luzi::dealLuzi() {
             name->setText(cellText(quality, 0, q));
             name->setColor(qualityColor(q));
         }
-        if (plat::Label* now = labelAt(levelObj[k], "img_k0/txt_value")) now->setText(odds(level + 1, q));
+        if (plat::Label* now = labelAt(levelObj[k], "img_k0/txt_value")) now->setText(odds(rules::satInt(level + 1LL), q));
         if (plat::Label* next = labelAt(levelObj[k], "img_k1/txt_value"))
             next->setText(top ? std::string() : odds(level + 2, q));
     }

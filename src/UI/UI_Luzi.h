@@ -15,8 +15,9 @@ class UI_Luzi : public Screen {
 public:
     void reflect(plat::Reflector& r) override;
 
-    // Number of furnace levels; the highest stored level is MAX_LV - 1.
-    int MAX_LV = 9;
+    // Number of furnace levels; the highest stored level is MAX_LV - 1. Set by the scene: without it
+    // the furnace stands at its top and offers no upgrade, rather than guessing a count of levels.
+    int MAX_LV = 0;
     std::array<plat::Label*, 2> txt_level{};  // current level, next level
     // One row per quality, in quality order. Each row is found through its children by name:
     // "txt_name", and "img_k0" / "img_k1" (current / next level) each holding a "txt_value".

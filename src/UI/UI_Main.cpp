@@ -8,6 +8,7 @@
 #include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"
 #include "ParEfx.h"
+#include "Rules/Saturate.h"
 #include "UI/UI_Qiyu.h"
 #include "UI/UI_Train.h"
 #include "Scenes/Game.h"
@@ -120,7 +121,7 @@ void UI_Main::dealMainValue() {
     const int tier = App::break_level();
     // A save from a longer tier table may stand past the end of this one: it keeps the last title.
     const int titleRow = std::clamp(tier, 0, std::max(0, tierRows - 1));
-    txt_total_lv->setText(std::to_string(app->getTotalLv() + 1) + "级·" + cellText(tiers, 0, titleRow));
+    txt_total_lv->setText(std::to_string(app->getTotalLv() + 1LL) + "级·" + cellText(tiers, 0, titleRow));
 
     const int exp = App::total_exp();
     const int need = app->levelUpExp();
@@ -130,14 +131,14 @@ void UI_Main::dealMainValue() {
     txt_total_money->setText(std::to_string(App::total_money()));
     txt_total_power->setText(std::to_string(App::total_power()));
     txt_total_haoshi->setText(std::to_string(App::total_haoshi()));
-    txt_luzi_level->setText("等级: " + std::to_string(App::luzi_level() + 1));
+    txt_luzi_level->setText("等级: " + std::to_string(App::luzi_level() + 1LL));
     txt_total_value->setText("魅力: " + std::to_string(static_cast<long long>(app->getAllValue())));
 
     // Promotion opens the next tier, whose title and cost are the next row of the tier table. The top
     // tier has no such row, so the player stays at its last level and is not offered a promotion that
     // the promotion screen could only price from beyond the table.
     const bool topOfTier = App::total_level() >= app->getMaxBreakLv() - 1;
-    const bool nextTierExists = tier + 1 < tierRows;
+    const bool nextTierExists = tier < tierRows - 1;
     btn_lvup->setShown(topOfTier && nextTierExists);
     // At the last level of a tier forging brings no experience: the way on is the promotion.
     txt_lvup_hint->setShown(topOfTier && nextTierExists);
@@ -232,12 +233,12 @@ void UI_Main::btnAdd(int index) {
     App* app = App::Instance();
     if (index == 0) {
         app->ui_video->show("观看完整视频，获得100体力？", [] {
-            App::total_power(App::total_power() + 100);
+            App::total_power(rules::satInt(App::total_power() + 100LL));
             App::Instance()->ui_ts->show("体力 + 100");
         });
     } else if (index == 1) {
         app->ui_video->show("观看完整视频，获得100现金？", [] {
-            App::total_money(App::total_money() + 100);
+            App::total_money(rules::satInt(App::total_money() + 100LL));
             App::Instance()->ui_ts->show("现金 + 100");
         });
     }
@@ -316,7 +317,7 @@ void UI_Main::roleDaTie() {
 int UI_Main::taskTarget() {
     const Grid& tasks = tables().task_data;
     const int row = App::task_index();
-    return cellInt(tasks, 1, row) + cellInt(tasks, 2, row) * App::task_level();
+    return rules::satInt(cellInt(tasks, 1, row) + (long long)cellInt(tasks, 2, row) * App::task_level());
 }
 
 void UI_Main::dealTask() {
@@ -347,7 +348,7 @@ void UI_Main::btnTask() {
     int next = App::task_index() + 1;
     if (next >= 5) {
         next = 0;
-        App::task_level(App::task_level() + 1);
+        App::task_level(rules::satInt(App::task_level() + 1LL));
     }
     App::task_index(next);
     dealTask();

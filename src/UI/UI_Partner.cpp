@@ -86,7 +86,7 @@ void UI_Partner::dealFriend() {
     }
     txt_name->setText(friend_data.partner_name());
     txt_exp->setText(std::to_string(friend_data.partner_exp) + " / " + std::to_string(rules::kAffectionPerLevel));
-    txt_level->setText(std::to_string(friend_data.partner_level + 1));
+    txt_level->setText(std::to_string(friend_data.partner_level + 1LL));
     txt_buff->setText("战斗天赋: " + friend_data.partner_info());
     txt_num->setText("x " + std::to_string(std::max(0, App::total_haoshi())));
     img_exp->fillAmount = std::clamp(float(friend_data.partner_exp) / float(rules::kAffectionPerLevel), 0.0f, 1.0f);

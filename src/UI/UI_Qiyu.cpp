@@ -1,6 +1,7 @@
 #include "UI/UI_Qiyu.h"
 
 #include "App.h"
+#include "Manager/StoredRanges.h"
 #include "UI/UI_AllQiyu.h"
 #include "UI/UI_YaoInfo.h"
 

@@ -19,6 +19,8 @@ public:
     ImgYaoHead* img_yao_head = nullptr;           // head template, kept outside the content
     std::vector<ImgQiyuPlace*> img_qiyu_place;    // the work places in screen order
 
+    // Opens on the roster's start: yao_lan_count + 1 heads (the last one locked, none locked at the
+    // most slots there are), the places and the roster drawn.
     void show() override;
     void dealPlace() override;
     // Leaves for the hub, which lies beneath the recruit screens.

@@ -1,6 +1,7 @@
 #include "UI/UI_Reward.h"
 
 #include "App.h"
+#include "Rules/Saturate.h"
 #include "UI/UI_Main.h"
 
 namespace Quen {
@@ -23,9 +24,9 @@ void UI_Reward::show(int index, int num) {
     }
     // Credited now; the main screen shows the new amount only once the box is closed.
     switch (index) {
-        case 0: App::total_power(App::total_power() + num); break;
-        case 1: App::total_money(App::total_money() + num); break;
-        case 2: App::total_haoshi(App::total_haoshi() + num); break;
+        case 0: App::total_power(rules::satInt(App::total_power() + (long long)num)); break;
+        case 1: App::total_money(rules::satInt(App::total_money() + (long long)num)); break;
+        case 2: App::total_haoshi(rules::satInt(App::total_haoshi() + (long long)num)); break;
         default: break;
     }
 }

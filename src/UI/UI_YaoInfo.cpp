@@ -53,7 +53,7 @@ void UI_YaoInfo::dealInfo() {
     const ResManager* res = ResManager::Instance();
     if (res) img_yao_info->setAsset(ResManager::pictureAt(res->res_yao_icon, y.yao_shou_index));
     img_yao_info->setNativeSize();
-    txt_yao_name->setText(std::to_string(y.yao_shou_level + 1) + "级 " + y.yao_shou_name());
+    txt_yao_name->setText(std::to_string(y.yao_shou_level + 1LL) + "级 " + y.yao_shou_name());
     txt_yao_info->setText(y.yao_shou_info());
     if (res) img_yao_need->setAsset(ResManager::pictureAt(res->res_yao_head, y.yao_shou_index));
     txt_yao_need_lv->setText("1级");

@@ -1,0 +1,50 @@
+#pragma once
+// The values a stored count can take in play, with room to spare, in one table that the game's
+// readers, the screens and the import check all use. A count outside its range can only come from
+// a file edited by hand or by a helper: the game reads it clamped into the range (so no screen builds
+// a million heads, no loop runs to the int limit and no +1 overflows), and an import refuses it.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace Quen {
+
+struct StoredRange {
+    std::string_view key;
+    int min;
+    int max;
+};
+
+// Recruit slots: 3 at the start and one more per watched video, so a thousand is years of videos.
+inline constexpr int kMaxRecruitSlots = 1000;
+// The roster holds one intern per recruit slot; a stored roster longer than this is read up to here.
+inline constexpr int kMaxRoster = kMaxRecruitSlots;
+
+inline constexpr std::array kStoredRanges{
+    StoredRange{"yao_lan_count", 0, kMaxRecruitSlots},
+    // Work places: 1 at the start, one more per video, three on the recruit screen.
+    StoredRange{"qiyu_place_open", 0, 10},
+    // The level inside a tier of ten, and the stage inside a chapter of ten.
+    StoredRange{"total_level", 0, 9},
+    StoredRange{"small_gk_index", 0, 9},
+    // The battle's speed buttons go round 1, 2, 3; 0 would stop the battle clock for good.
+    StoredRange{"battle_speed", 1, 3},
+    // The task of the chain of five.
+    StoredRange{"task_index", 0, 4},
+};
+
+// The range of `key`, or nullopt for a key whose every 32-bit value is one the game can use.
+std::optional<StoredRange> storedRange(std::string_view key);
+
+// `value` as the game reads `key`: clamped into its range when it has one.
+int clampStored(std::string_view key, int value);
+
+// For the import: empty when the stored `value` of `key` lies in its range (the roster of a
+// "YaoManager" text included); else what is wrong, to follow the key's name in a message. A value of
+// the wrong kind is not this check's to report and passes.
+std::string rangeProblem(const std::string& key, const nlohmann::ordered_json& value);
+
+}  // namespace Quen
