@@ -8,6 +8,7 @@
 #include "Rules/Power.h"
 #include "Rules/Training.h"
 #include "Rules/Yao.h"
+#include "Img/ImgHaoshi.h"
 #include "Img/ImgPartner.h"
 #include "Img/ImgYaoHead.h"
 #include "UI/UI_Hun.h"
@@ -35,6 +36,9 @@ using Quen::App;
 
 namespace {
 
+// The recruit screen's roster, scrolled to reach heads below its first rows.
+const char* const kRoster = "UI_Qiyu/roster";
+
 bool shown(const plat::Component* c) { return c && c->node()->shownInTree(); }
 bool shown(const plat::Node* n) { return n && n->shownInTree(); }
 
@@ -55,6 +59,14 @@ double worth(const Quen::rules::Player& p) {
     for (int i = 4; i <= 9; ++i) w += 8.0 * Quen::rules::totalValue(p, t, i);
     for (int i = 10; i <= 15; ++i) w += 4.0 * Quen::rules::totalValue(p, t, i);
     return w;
+}
+
+// Stones on their way to the main screen's counter (the main screen's template stone stays hidden).
+int flyingStones() {
+    int n = 0;
+    for (plat::Node* node : plat::engine().drawOrder())
+        if (node->get<Quen::ImgHaoshi>() && node != App::Instance()->ui_main->img_haoshi) ++n;
+    return n;
 }
 
 }  // namespace
@@ -165,8 +177,13 @@ bool Player::fightStage() {
     if (!app->equipManager || app->equipManager->equip_list.empty()) return false;
     if (stageOdds() < 0.5) return false;
     if (!game_.press("UI_Main.btnDown", 4) || !game_.press("UI_Gk.btnBattle")) return false;
+    const int stones = App::total_haoshi();
     const bool won = playBattle();
     won ? ++counters_.battles_won : ++counters_.battles_lost;
+    if (won && flyingStones() > 0) {
+        game_.wait(0.6f);  // the stone a win dropped flies to its counter
+        counters_.stage_stones += App::total_haoshi() - stones;
+    }
     return won;
 }
 
@@ -293,7 +310,7 @@ bool Player::recruit() {
                 if (h->img_video && h->img_video->shownInTree()) locked = index;
                 ++index;
             }
-        if (locked >= 0 && game_.tap("ImgYaoHead[" + std::to_string(locked) + "]") && answerVideoOffer(true))
+        if (locked >= 0 && game_.tapInList("ImgYaoHead[" + std::to_string(locked) + "]", kRoster) && answerVideoOffer(true))
             moved = true;
     }
     if (canDraw && game_.press("UI_Qiyu.showChou")) {
@@ -318,7 +335,7 @@ bool Player::recruit() {
             ++index;
         }
     for (int i : heads) {
-        if (!game_.tap("ImgYaoHead[" + std::to_string(i) + "]")) continue;
+        if (!game_.tapInList("ImgYaoHead[" + std::to_string(i) + "]", kRoster)) continue;
         Quen::UI_YaoInfo* info = app->ui_qiyu->ui_yao_info;
         if (!shown(info)) continue;
         if (info->total_num >= info->need_up_num && App::total_money() >= info->need_up_money &&

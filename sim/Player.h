@@ -25,6 +25,7 @@ struct Counters {
     int awakenings = 0;
     int draws = 0;
     int gifts = 0;
+    int stage_stones = 0;  // ability stones dropped by won stage battles
 };
 
 class Player {

@@ -1,27 +1,41 @@
 #!/usr/bin/env bash
 # The simulator and the real game agree: the simulated player's actions, written as an automation script,
-# replayed by the game headless on a fresh store end in the same stored state, for both policies.
+# replayed by the game headless on a fresh store end in the same stored state, for both policies. The
+# several-day runs replay through the script's `date` and `restart`: the player quits and comes back the
+# next day.
 # usage: sim_replay_test.sh QUEN_SIM QUEN WORKDIR
 set -euo pipefail
 sim=$1 quen=$2 work=$3
-for policy in noads ads; do
-  for actions in 60 900; do
-    run="$work/$policy-$actions"
-    rm -rf "$run" && mkdir -p "$run"
-    "$sim" --policy "$policy" --hours 3 --seed 11 --max-actions "$actions" --out "$run" >/dev/null 2>"$run/sim.err"
-    "$quen" --headless --data-dir "$run/data" --ads manual --seed 11 --date 2026-12-23 --script "$run/actions.qs" \
-      2>"$run/replay.err" | tail -1 >"$run/replay.json"
-    python3 - "$run/summary.json" "$run/replay.json" "$policy" "$actions" <<'PY'
+replay() {  # policy name sim-arguments...
+  local policy=$1 name=$2
+  shift 2
+  local run="$work/$policy-$name"
+  rm -rf "$run" && mkdir -p "$run"
+  "$sim" --policy "$policy" --seed 11 "$@" --out "$run" >/dev/null 2>"$run/sim.err"
+  "$quen" --headless --data-dir "$run/data" --ads manual --seed 11 --date 2026-12-23 --script "$run/actions.qs" \
+    2>"$run/replay.err" | tail -1 >"$run/replay.json"
+  python3 - "$run/summary.json" "$run/replay.json" "$policy $name" "$run/actions.qs" <<'PY'
 import json, sys
-sim = json.load(open(sys.argv[1]))["store"]
+summary = json.load(open(sys.argv[1]))
+sim = summary["store"]
 game = json.load(open(sys.argv[2]))
+what = sys.argv[3]
+restarts = sum(1 for line in open(sys.argv[4]) if line.strip() == "restart")
+if restarts != len(summary["per_day"]) - 1:
+    print(f"{what}: {restarts} restarts in the script for {len(summary['per_day'])} days")
+    sys.exit(1)
 differ = sorted(k for k in set(sim) | set(game) if sim.get(k) != game.get(k))
 if differ:
-    print(f"{sys.argv[3]} after {sys.argv[4]} actions: the stores differ in {differ}")
+    print(f"{what}: the stores differ in {differ}")
     for k in differ[:5]:
         print(f"  {k}: simulator {sim.get(k)!r} / game {game.get(k)!r}")
     sys.exit(1)
-print(f"{sys.argv[3]} after {sys.argv[4]} actions: same store ({len(sim)} keys)")
+print(f"{what}: same store ({len(sim)} keys, {len(summary['per_day'])} days)")
 PY
+}
+for policy in noads ads; do
+  for actions in 60 900; do
+    replay "$policy" "$actions-actions" --hours 3 --max-actions "$actions"
   done
+  replay "$policy" 4-days --hours 0.5 --days 4
 done

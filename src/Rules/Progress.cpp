@@ -1,5 +1,8 @@
 #include "Rules/Progress.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Quen::rules {
 
 int totalLevel(int total_level, int break_level) { return total_level + kTierLevels * break_level; }
@@ -13,6 +16,20 @@ ExpGain gainExp(Level& level, int amount) {
     level.total_exp = 0;
     level.total_level += 1;
     return ExpGain::LevelUp;
+}
+
+float stageStoneChance(const Tables& t, int break_level) {
+    const int last = rows(t.level_name_data) - 1;
+    if (last < 0) return 0;
+    return cellDec(t.level_name_data, 3, std::clamp(break_level, 0, last));
+}
+
+bool stageDropsStone(const Tables& t, int break_level, plat::Random& random) {
+    const float chance = stageStoneChance(t, break_level);
+    if (chance <= 0) return false;
+    if (chance >= 100) return true;
+    // In hundredths of a percent, the table's precision.
+    return random.range(0, 10000) < int(std::lround(chance * 100));
 }
 
 }  // namespace Quen::rules

@@ -296,7 +296,11 @@ void UI_Battle::btnResult(int index) {
             app->checkPartner();
             App::total_money(rules::addSat(App::total_money(), 10));
         }
-        if (app->ui_main) app->ui_main->dealMainValue();
+        if (app->ui_main) {
+            app->ui_main->dealMainValue();
+            // The stone flies to the counter and counts when it lands.
+            if (rules::stageDropsStone(tables(), App::break_level(), gameRandom())) app->ui_main->addHaoshi();
+        }
     } else if (game_battle_type == 2) {
         node()->hide();
         App::wuhun_star_lv(rules::addSat(App::wuhun_star_lv(), 1));
