@@ -34,6 +34,14 @@ std::string stoodStill(const Progress& p) {
            std::to_string(p.tier) + " stood still";
 }
 
+// The colleagues' affection levels, in table order (the talent doubles at level 10).
+nlohmann::ordered_json partnerLevels() {
+    nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+    if (const App* app = App::Instance(); app->partnerManager)
+        for (const auto& p : app->partnerManager->partner_list) levels.push_back(p.partner_level);
+    return levels;
+}
+
 int countOpenPartners() {
     const App* app = App::Instance();
     int n = 0;
@@ -117,6 +125,11 @@ RunResult runSimulation(const RunConfig& opt) {
                               {"break_level", after.tier},
                               {"total_power", App::total_power()},
                               {"total_haoshi", App::total_haoshi()},
+                              {"tasks", player.counters().tasks},
+                              {"partner_levels", partnerLevels()},
+                              {"interns", App::Instance()->yaoManager
+                                              ? int(App::Instance()->yaoManager->yao_shou_list.size())
+                                              : 0},
                               {"idle", idle}});
         }
 
@@ -134,6 +147,7 @@ RunResult runSimulation(const RunConfig& opt) {
         summary["luzi_level"] = App::luzi_level();
         summary["interns"] = app->yaoManager ? int(app->yaoManager->yao_shou_list.size()) : 0;
         summary["partners_open"] = countOpenPartners();
+        summary["partner_levels"] = partnerLevels();
         summary["forges"] = c.forges;
         summary["battles_won"] = c.battles_won;
         summary["battles_lost"] = c.battles_lost;

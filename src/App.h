@@ -180,6 +180,9 @@ public:
 
     // ---- task chain (counted by every action a task can count)
     void checkTask(int kind);
+    // The recruit task cannot be done while the roster has no free slot (a draw is refused then): it
+    // stands done, so a roster the player cannot empty never holds the chain.
+    void settleRecruitTask();
 };
 
 #undef QUEN_STORED_INT

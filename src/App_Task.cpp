@@ -1,6 +1,8 @@
 // The task chain's counting. Every place that does an action a task can count reports its kind here;
 // only the current task's kind counts, and the count runs on past the target until it is collected.
 #include "App.h"
+#include "Manager/YaoManager.h"
+#include "Rules/Yao.h"
 #include "UI/UI_Main.h"
 
 namespace Quen {
@@ -8,6 +10,15 @@ namespace Quen {
 void App::checkTask(int kind) {
     if (kind != task_index()) return;
     task_complete(task_complete() + 1);
+    if (ui_main) ui_main->dealTask();
+}
+
+void App::settleRecruitTask() {
+    if (task_index() != 3 || !yaoManager) return;
+    if (!rules::rosterFull(int(yaoManager->yao_shou_list.size()), yao_lan_count())) return;
+    const int target = UI_Main::taskTarget();
+    if (task_complete() >= target) return;
+    task_complete(target);
     if (ui_main) ui_main->dealTask();
 }
 

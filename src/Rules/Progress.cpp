@@ -18,11 +18,17 @@ ExpGain gainExp(Level& level, int amount) {
     return ExpGain::LevelUp;
 }
 
-float stageStoneChance(const Tables& t, int break_level) {
-    const int last = rows(t.level_name_data) - 1;
-    if (last < 0) return 0;
-    return cellDec(t.level_name_data, 3, std::clamp(break_level, 0, last));
+namespace {
+int tierRow(const Tables& t, int break_level) {
+    return std::clamp(break_level, 0, std::max(0, rows(t.level_name_data) - 1));
 }
+}  // namespace
+
+float stageStoneChance(const Tables& t, int break_level) {
+    return cellDec(t.level_name_data, 3, tierRow(t, break_level));
+}
+
+int dailyStamina(const Tables& t, int break_level) { return cellInt(t.level_name_data, 4, tierRow(t, break_level)); }
 
 bool stageDropsStone(const Tables& t, int break_level, plat::Random& random) {
     const float chance = stageStoneChance(t, break_level);

@@ -34,6 +34,9 @@ ExpGain gainExp(Level& level, int amount);
 // only when the chance lies strictly between 0 and 100, so a table without drops leaves the game's
 // random stream as it was.
 float stageStoneChance(const Tables& t, int break_level);
+// The stamina a new day tops the character up to at promotion tier `break_level`: column 4 of the
+// tier table (a tier past the table's end reads its last row).
+int dailyStamina(const Tables& t, int break_level);
 bool stageDropsStone(const Tables& t, int break_level, plat::Random& random);
 
 }  // namespace Quen::rules
