@@ -294,8 +294,8 @@ bool Player::recruit() {
     const bool full = Quen::rules::rosterFull(interns, App::yao_lan_count());
     const int price = Quen::rules::chouPrice(App::chou_count());
     const bool canDraw = !full && (ads() || App::total_money() >= price);
-    // A slot is bought only when the task chain waits for a draw (kind 3 counts draws).
-    const bool buySlot = full && ads() && App::task_index() == 3;
+    // A full roster gets one more slot a day for a video (the locked head at the roster's end).
+    const bool buySlot = full && ads() && slotDay_ != App::day_time();
     // Interns not yet at work while places are free.
     const int working = int(app->yaoManager->yao_shou_battle_list.size());
     const bool idle = working < std::min(Quen::rules::kMaxWorkers, App::qiyu_place_open()) && working < interns;
@@ -310,6 +310,7 @@ bool Player::recruit() {
                 if (h->img_video && h->img_video->shownInTree()) locked = index;
                 ++index;
             }
+        slotDay_ = App::day_time();
         if (locked >= 0 && game_.tapInList("ImgYaoHead[" + std::to_string(locked) + "]", kRoster) && answerVideoOffer(true))
             moved = true;
     }

@@ -74,6 +74,8 @@ private:
     std::pair<int, int> breakPrice_{-1, 0};
     // Videos for extra contract battles on the day `day_time` says (the ads policy's daily limit).
     std::pair<int, int> contractVideos_{-1, 0};
+    // The day (`day_time`) the ads policy last bought a roster slot.
+    int slotDay_ = -1;
 };
 
 }  // namespace quen_sim
