@@ -127,6 +127,13 @@ bool Player::collectTask() {
     return true;
 }
 
+bool Player::savingForDraw() const {
+    const App* app = App::Instance();
+    if (ads() || App::task_index() != 3 || App::task_complete() >= Quen::UI_Main::taskTarget() || !app->yaoManager)
+        return false;
+    return !Quen::rules::rosterFull(int(app->yaoManager->yao_shou_list.size()), App::yao_lan_count());
+}
+
 bool Player::promote() {
     App* app = App::Instance();
     if (!shown(app->ui_main->btn_lvup)) return false;
@@ -150,7 +157,7 @@ bool Player::promote() {
 bool Player::raiseFurnace() {
     App* app = App::Instance();
     Quen::UI_Luzi* lz = app->ui_luzi;
-    if (lz->atTop()) return false;
+    if (lz->atTop() || savingForDraw()) return false;
     const int level = App::luzi_level();
     // Only look when it might be affordable: the price is read off the screen, once per level.
     int& knownPriceLevel = furnacePrice_.first;
@@ -172,10 +179,13 @@ bool Player::raiseFurnace() {
     return true;
 }
 
-bool Player::fightStage() {
+bool Player::fightStage(bool forChain) {
     App* app = App::Instance();
     if (!app->equipManager || app->equipManager->equip_list.empty()) return false;
-    if (stageOdds() < 0.5) return false;
+    // A stage battle counts for the chain at its start, won or lost: once nothing else is left to do,
+    // a chain waiting for battles gets them whatever the odds.
+    const bool chainWaits = App::task_index() == 1 && App::task_complete() < Quen::UI_Main::taskTarget();
+    if (forChain ? !chainWaits : stageOdds() < 0.5) return false;
     if (!game_.press("UI_Main.btnDown", 4) || !game_.press("UI_Gk.btnBattle")) return false;
     const int stones = App::total_haoshi();
     const bool won = playBattle();
@@ -412,9 +422,10 @@ bool Player::act() {
     // The day's free contract battle waits until the character is as strong as it gets today, unless
     // the task chain is waiting for it (a task counts the actions of its own kind, and kind 2 is the
     // start of a contract battle).
-    const bool chainWaitsForContract = App::task_index() == 2;
-    if (collectTask() || promote() || raiseFurnace() || (chainWaitsForContract && contractBattle()) || training() ||
-        recruit() || giveGifts() || fightStage() || forge() || contractBattle() || buyStamina())
+    const bool chainWaitsForContract = App::task_index() == 2 || windingDown_;
+    if (collectTask() || (savingForDraw() && recruit()) || promote() || raiseFurnace() || (chainWaitsForContract && contractBattle()) || training() ||
+        recruit() || giveGifts() || fightStage(false) || forge() || contractBattle() || buyStamina() ||
+        fightStage(true))
         return true;
     stuck_ = App::total_power() < 1 ? "no stamina left and the next stage is out of reach"
                                     : "nothing the policy can do";

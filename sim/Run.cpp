@@ -100,6 +100,8 @@ RunResult runSimulation(const RunConfig& opt) {
                     timeline.push_back(sampleNow(game.seconds() / 60, day + 1, game.videos()));
                     nextSample += 1;
                 }
+                // The last minutes of a session: what the day offers once is used before quitting.
+                player.windDown(game.seconds() - dayStart > opt.hours * 3600 - 300);
                 if (!player.act()) {
                     stuck = player.stuck();
                     break;  // nothing more today: wait for the next day
@@ -126,6 +128,7 @@ RunResult runSimulation(const RunConfig& opt) {
                               {"total_power", App::total_power()},
                               {"total_haoshi", App::total_haoshi()},
                               {"tasks", player.counters().tasks},
+                              {"task", {App::task_level(), App::task_index(), App::task_complete()}},
                               {"partner_levels", partnerLevels()},
                               {"interns", App::Instance()->yaoManager
                                               ? int(App::Instance()->yaoManager->yao_shou_list.size())

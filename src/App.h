@@ -180,9 +180,10 @@ public:
 
     // ---- task chain (counted by every action a task can count)
     void checkTask(int kind);
-    // The recruit task cannot be done while the roster has no free slot (a draw is refused then): it
-    // stands done, so a roster the player cannot empty never holds the chain.
-    void settleRecruitTask();
+    // A task the game gives no way to do stands done, so the chain never waits for good: the recruit
+    // task while the roster has no free slot (a draw is refused then), the contract task once every
+    // contract is signed (no challenge is offered then).
+    void settleUndoableTask();
 };
 
 #undef QUEN_STORED_INT

@@ -163,10 +163,10 @@ TEST_F(Tasks, EveryRewardKindComesOut) {
     EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
 }
 
-// A draw is refused while the roster has no free slot, so the recruit task cannot be done then: it
-// stands done when the chain reaches it and when the game starts on such a save (a roster the player
-// cannot empty never holds the chain for good).
-TEST_F(Tasks, TheRecruitTaskStandsDoneWhileTheRosterIsFull) {
+// A task the game gives no way to do stands done when the chain reaches it and when the game starts
+// on such a save, so the chain never waits for good: a draw is refused while the roster has no free
+// slot, and no contract challenge is offered once all six are signed.
+TEST_F(Tasks, ATaskTheGameGivesNoWayToDoStandsDone) {
     auto& roster = app().yaoManager->yao_shou_list;
     auto fill = [&](int interns) {
         roster.clear();
@@ -177,14 +177,22 @@ TEST_F(Tasks, TheRecruitTaskStandsDoneWhileTheRosterIsFull) {
         }
         app().SaveYaoData();
     };
-    struct Case { int interns; int count; };
-    for (Case c : {Case{3, 1}, Case{2, 0}}) {
+    const int allContracts = Quen::rows(Quen::tables().hun_data);
+    struct Case { const char* what; int task, interns, contracts, count; };
+    const Case cases[] = {
+        {"recruiting, full roster", 3, 3, 0, 1},
+        {"recruiting, a free slot", 3, 2, 0, 0},
+        {"a challenge, every contract signed", 2, 0, allContracts, 1},
+        {"a challenge, one contract left", 2, 0, allContracts - 1, 0},
+    };
+    for (const auto& c : cases) {
         fill(c.interns);
-        setTask(2, 0, 1);  // the contract task done
+        Quen::App::hun_level(c.contracts);
+        setTask(c.task - 1, 0, 100);  // the task before it done
         press("UI_Main.btnTask");
         press("UI_Reward.btnClose");
-        EXPECT_EQ(pref("task_index"), 3);
-        EXPECT_EQ(pref("task_complete"), c.count) << c.interns << " interns";
+        EXPECT_EQ(pref("task_index"), c.task) << c.what;
+        EXPECT_EQ(pref("task_complete"), c.count) << c.what;
     }
     fill(3);
     setTask(3, 0, 0);

@@ -7,7 +7,8 @@ Each run is one hour a day. The summaries are kept in DIR (default /tmp/quen-sim
 POLICY-SEED.json, and the goals are printed seed by seed and over all seeds:
   noads, days 2-10 and days 11-30: median minutes a day at least 10, no two idle days in a row,
       the overall level at the end above the level at the start of the span;
-  noads: the task chain moves on (a task collected in each span of ten days);
+  noads: the task chain is never locked (it never stands still for five days in a row, nor over the
+      last three); the longest stand is shown, days 2-10 / 11-30;
   ads: below the level cap after the last day, ahead of noads in stage and contracts on every day
       (the chapters have no end, so the last contract is reported, not required);
   the first hour of noads: chapter 3 passed, a contract signed, a promotion, an intern.
@@ -44,7 +45,18 @@ def span_goals(days, first, last):
         "longest_idle_run": longest,
         "level_rose": span[-1]["overall_level"] > span[0]["overall_level"],
         "tasks": span[-1]["tasks"] - span[0]["tasks"],
+        "chain_still": chain_still(days, first, last),
     }
+
+
+def chain_still(days, first, last):
+    """The longest run of days in the span on which the task chain did not move (no count, no task)."""
+    run_, longest = 0, 0
+    for prev, d in zip(days, days[1:]):
+        if first <= d["day"] <= last:
+            run_ = run_ + 1 if d["task"] == prev["task"] else 0
+            longest = max(longest, run_)
+    return longest
 
 
 def level_cap():
@@ -74,7 +86,7 @@ def main(argv):
             results[(policy, seed)] = summary
     cap = level_cap()
     failures = 0
-    print(f"{'seed':>4} | noads 2-10: min idle rise | 11-30: min idle rise | tasks | d30 lv stage ring | "
+    print(f"{'seed':>4} | noads 2-10: min idle rise | 11-30: min idle rise | chain still | d30 lv stage ring | "
           f"ads d30 lv stage ring | ads ahead | hour 1")
     for s in seeds:
         n, ad = results[("noads", s)], results[("ads", s)]
@@ -90,7 +102,10 @@ def main(argv):
         ok = []
         for sp in (early, late):
             if sp:
-                ok += [sp["median_minutes"] >= 10, sp["longest_idle_run"] <= 1, sp["level_rose"], sp["tasks"] > 0]
+                ok += [sp["median_minutes"] >= 10, sp["longest_idle_run"] <= 1, sp["level_rose"]]
+        # Locked: the chain stands still for five days in a row or over the run's last three days.
+        still = chain_still(n["per_day"], 2, a.days)
+        ok += [still < 5, chain_still(n["per_day"], a.days - 2, a.days) < 3]
         ok += [ld["overall_level"] < cap, ahead, hour1]
         failures += not all(ok)
 
@@ -98,8 +113,8 @@ def main(argv):
             if not sp:
                 return "-"
             return f"{sp['median_minutes']:5.1f} {sp['longest_idle_run']:2d} {'y' if sp['level_rose'] else 'n'}"
-        print(f"{s:>4} | {fmt(early):>20} | {fmt(late):>20} | {early['tasks'] if early else 0:2d}/"
-              f"{late['tasks'] if late else 0:2d} | {nd['overall_level']:3d} {nd['big_gk_index'] + 1:2d}-"
+        print(f"{s:>4} | {fmt(early):>20} | {fmt(late):>20} | {early['chain_still'] if early else 0:2d}/"
+              f"{late['chain_still'] if late else 0:2d} | {nd['overall_level']:3d} {nd['big_gk_index'] + 1:2d}-"
               f"{nd['small_gk_index'] + 1:<2d} {nd['hun_level']} | {ld['overall_level']:3d} "
               f"{ld['big_gk_index'] + 1:3d}-{ld['small_gk_index'] + 1:<2d} {ld['hun_level']} | "
               f"{'y' if ahead else 'n'} | {'y' if hour1 else 'n'} {'' if all(ok) else '  <- misses a goal'}")

@@ -283,7 +283,7 @@ void UI_Main::btnTask() {
         App::task_level(App::task_level() + 1);
     }
     App::task_index(next);
-    App::Instance()->settleRecruitTask();
+    App::Instance()->settleUndoableTask();
     dealTask();
     // The reward is read from the row of the task that has just become current, not of the one
     // finished: collecting the fifth task pays from the first row.
