@@ -421,11 +421,11 @@ bool Player::act() {
     if (closeDialogs()) return true;
     // The day's free contract battle waits until the character is as strong as it gets today, unless
     // the task chain is waiting for it (a task counts the actions of its own kind, and kind 2 is the
-    // start of a contract battle).
-    const bool chainWaitsForContract = App::task_index() == 2 || windingDown_;
-    if (collectTask() || (savingForDraw() && recruit()) || promote() || raiseFurnace() || (chainWaitsForContract && contractBattle()) || training() ||
-        recruit() || giveGifts() || fightStage(false) || forge() || contractBattle() || buyStamina() ||
-        fightStage(true))
+    // start of a contract battle) or the session is about to end.
+    const bool contractNow = App::task_index() == 2 || windingDown_;
+    if (collectTask() || (savingForDraw() && recruit()) || promote() || raiseFurnace() ||
+        (contractNow && contractBattle()) || training() || recruit() || giveGifts() || fightStage(false) ||
+        forge() || contractBattle() || buyStamina() || fightStage(true))
         return true;
     stuck_ = App::total_power() < 1 ? "no stamina left and the next stage is out of reach"
                                     : "nothing the policy can do";
