@@ -24,6 +24,29 @@ restarts = sum(1 for line in open(sys.argv[4]) if line.strip() == "restart")
 if restarts != len(summary["per_day"]) - 1:
     print(f"{what}: {restarts} restarts in the script for {len(summary['per_day'])} days")
     sys.exit(1)
+# The day-by-day summary holds together: a day is idle exactly when it raised none of stage, level,
+# contracts and tier; the run's idle counts and its minutes are those of its days.
+days, before = summary["per_day"], None
+for d in days:
+    now = (10 * d["big_gk_index"] + d["small_gk_index"], d["overall_level"], d["hun_level"], d["break_level"])
+    if before is not None and d["idle"] != (now == before):
+        print(f"{what}: day {d['day']} idle={d['idle']}, but {before} -> {now}")
+        sys.exit(1)
+    before = now
+run, longest = 0, 0
+for d in days:
+    run = run + 1 if d["idle"] else 0
+    longest = max(longest, run)
+if (summary["idle_days"], summary["longest_idle_run"]) != (sum(d["idle"] for d in days), longest):
+    print(f"{what}: idle_days/longest_idle_run {summary['idle_days']}/{summary['longest_idle_run']} "
+          f"do not match the days")
+    sys.exit(1)
+if (longest >= 2) != (summary["dead_end"] is not None):
+    print(f"{what}: dead_end {summary['dead_end']!r} with a longest idle run of {longest}")
+    sys.exit(1)
+if abs(sum(d["minutes"] for d in days) - summary["minutes"]) > len(days):
+    print(f"{what}: the days' minutes do not add up to {summary['minutes']}")
+    sys.exit(1)
 differ = sorted(k for k in set(sim) | set(game) if sim.get(k) != game.get(k))
 if differ:
     print(f"{what}: the stores differ in {differ}")
