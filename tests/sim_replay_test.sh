@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The simulator and the real game agree: the simulated player's actions, written as an automation script,
 # replayed by the game headless on a fresh store end in the same stored state, for both policies. The
-# several-day runs replay through the script's `date` and `restart`: the player quits and comes back the
-# next day.
+# ten-day runs replay through the script's `date` and `restart` (the player quits and comes back the
+# next day) and, for ads, a roster scrolled to reach its heads.
 # usage: sim_replay_test.sh QUEN_SIM QUEN WORKDIR
 set -euo pipefail
 sim=$1 quen=$2 work=$3
@@ -60,5 +60,8 @@ for policy in noads ads; do
   for actions in 60 900; do
     replay "$policy" "$actions-actions" --hours 3 --max-actions "$actions"
   done
-  replay "$policy" 4-days --hours 0.5 --days 4
+  replay "$policy" 10-days --hours 0.5 --days 10
 done
+# By its tenth day the ads player's roster is longer than its view: the replay above scrolled it.
+grep -q '^scroll UI_Qiyu/roster ' "$work/ads-10-days/actions.qs" ||
+  { echo "ads 10-days: the roster was never scrolled"; exit 1; }
