@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Runs quen-sim on many seeds for both policies and measures the balance goals.
 
-    python3 tools/sim_goals.py [--sim build/quen-sim] [--seeds 1-20] [--days 30] [--jobs 6] [--out DIR]
+    python3 tools/sim_goals.py [--sim build/quen-sim] [--seeds 1-20] [--days 30] [--hours 1] [--jobs 6]
+                               [--out DIR]
 
-Each run is one hour a day. The summaries are kept in DIR (default /tmp/quen-sim-goals) as
+Each run plays --hours a day (one by default), at most six runs at a time. The summaries are kept in DIR (default /tmp/quen-sim-goals) as
 POLICY-SEED.json, and the goals are printed seed by seed and over all seeds:
   noads, days 2-10 and days 11-30: median minutes a day at least 10, no two idle days in a row,
       the overall level at the end above the level at the start of the span;
@@ -44,7 +45,6 @@ def span_goals(days, first, last):
         "median_minutes": statistics.median(d["minutes"] for d in span),
         "longest_idle_run": longest,
         "level_rose": span[-1]["overall_level"] > span[0]["overall_level"],
-        "tasks": span[-1]["tasks"] - span[0]["tasks"],
         "chain_still": chain_still(days, first, last),
     }
 
@@ -86,8 +86,8 @@ def main(argv):
             results[(policy, seed)] = summary
     cap = level_cap()
     failures = 0
-    print(f"{'seed':>4} | noads 2-10: min idle rise | 11-30: min idle rise | chain still | d30 lv stage ring | "
-          f"ads d30 lv stage ring | ads ahead | hour 1")
+    print(f"{'seed':>4} | noads 2-10: min idle rise | 11-end: min idle rise | chain still | end lv stage ring | "
+          f"ads end lv stage ring | ads ahead | hour 1")
     for s in seeds:
         n, ad = results[("noads", s)], results[("ads", s)]
         early = span_goals(n["per_day"], 2, 10)
