@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <numbers>
 #include <optional>
 #include <cctype>
@@ -13,6 +12,7 @@
 
 #include "platform/Anim.h"
 #include "platform/Engine.h"
+#include "platform/FileRead.h"
 #include "platform/Node.h"
 #include "platform/Resources.h"
 #include "platform/ScrollView.h"
@@ -393,18 +393,14 @@ TreeRenderer::Texture* TreeRenderer::raster(const std::string& path, const fs::p
         SurfacePtr s;
         if (svg) {
             auto txt = svgText_.find(path);
-            if (txt == svgText_.end()) {
-                std::ifstream in(file, std::ios::binary);
-                std::ostringstream ss;
-                ss << in.rdbuf();
-                txt = svgText_.emplace(path, ss.str()).first;
-            }
+            if (txt == svgText_.end()) txt = svgText_.emplace(path, readWholeFile(file).text).first;
             std::string sized = stretchSvg(txt->second, pw, ph);
             SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), int(sized.size()));
             s.reset(IMG_LoadSizedSVG_RW(rw, pw, ph));
             SDL_RWclose(rw);
         } else {
-            s.reset(IMG_Load(file.string().c_str()));
+            const FileRead bytes = readWholeFile(file);  // a FIFO at the name is refused, not waited on
+            if (bytes.ok()) s.reset(IMG_Load_RW(SDL_RWFromConstMem(bytes.text.data(), int(bytes.text.size())), 1));
         }
         if (s) t.tex.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
         if (t.tex) {
