@@ -8,6 +8,7 @@
 #include "Rules/Power.h"
 #include "Rules/Training.h"
 #include "Rules/Yao.h"
+#include "Img/ImgHaoshi.h"
 #include "Img/ImgPartner.h"
 #include "Img/ImgYaoHead.h"
 #include "UI/UI_Hun.h"
@@ -35,6 +36,9 @@ using Quen::App;
 
 namespace {
 
+// The recruit screen's roster, scrolled to reach heads below its first rows.
+const char* const kRoster = "UI_Qiyu/roster";
+
 bool shown(const plat::Component* c) { return c && c->node()->shownInTree(); }
 bool shown(const plat::Node* n) { return n && n->shownInTree(); }
 
@@ -55,6 +59,14 @@ double worth(const Quen::rules::Player& p) {
     for (int i = 4; i <= 9; ++i) w += 8.0 * Quen::rules::totalValue(p, t, i);
     for (int i = 10; i <= 15; ++i) w += 4.0 * Quen::rules::totalValue(p, t, i);
     return w;
+}
+
+// Stones on their way to the main screen's counter (the main screen's template stone stays hidden).
+int flyingStones() {
+    int n = 0;
+    for (plat::Node* node : plat::engine().drawOrder())
+        if (node->get<Quen::ImgHaoshi>() && node != App::Instance()->ui_main->img_haoshi) ++n;
+    return n;
 }
 
 }  // namespace
@@ -115,6 +127,13 @@ bool Player::collectTask() {
     return true;
 }
 
+bool Player::savingForDraw() const {
+    const App* app = App::Instance();
+    if (ads() || App::task_index() != 3 || App::task_complete() >= Quen::UI_Main::taskTarget() || !app->yaoManager)
+        return false;
+    return !Quen::rules::rosterFull(int(app->yaoManager->yao_shou_list.size()), App::yao_lan_count());
+}
+
 bool Player::promote() {
     App* app = App::Instance();
     if (!shown(app->ui_main->btn_lvup)) return false;
@@ -138,7 +157,7 @@ bool Player::promote() {
 bool Player::raiseFurnace() {
     App* app = App::Instance();
     Quen::UI_Luzi* lz = app->ui_luzi;
-    if (lz->atTop()) return false;
+    if (lz->atTop() || savingForDraw()) return false;
     const int level = App::luzi_level();
     // Only look when it might be affordable: the price is read off the screen, once per level.
     int& knownPriceLevel = furnacePrice_.first;
@@ -160,13 +179,21 @@ bool Player::raiseFurnace() {
     return true;
 }
 
-bool Player::fightStage() {
+bool Player::fightStage(bool forChain) {
     App* app = App::Instance();
     if (!app->equipManager || app->equipManager->equip_list.empty()) return false;
-    if (stageOdds() < 0.5) return false;
+    // A stage battle counts for the chain at its start, won or lost: once nothing else is left to do,
+    // a chain waiting for battles gets them whatever the odds.
+    const bool chainWaits = App::task_index() == 1 && App::task_complete() < Quen::UI_Main::taskTarget();
+    if (forChain ? !chainWaits : stageOdds() < 0.5) return false;
     if (!game_.press("UI_Main.btnDown", 4) || !game_.press("UI_Gk.btnBattle")) return false;
+    const int stones = App::total_haoshi();
     const bool won = playBattle();
     won ? ++counters_.battles_won : ++counters_.battles_lost;
+    if (won && flyingStones() > 0) {
+        game_.wait(0.6f);  // the stone a win dropped flies to its counter
+        counters_.stage_stones += App::total_haoshi() - stones;
+    }
     return won;
 }
 
@@ -277,8 +304,8 @@ bool Player::recruit() {
     const bool full = Quen::rules::rosterFull(interns, App::yao_lan_count());
     const int price = Quen::rules::chouPrice(App::chou_count());
     const bool canDraw = !full && (ads() || App::total_money() >= price);
-    // A slot is bought only when the task chain waits for a draw (kind 3 counts draws).
-    const bool buySlot = full && ads() && App::task_index() == 3;
+    // A full roster gets one more slot a day for a video (the locked head at the roster's end).
+    const bool buySlot = full && ads() && slotDay_ != App::day_time();
     // Interns not yet at work while places are free.
     const int working = int(app->yaoManager->yao_shou_battle_list.size());
     const bool idle = working < std::min(Quen::rules::kMaxWorkers, App::qiyu_place_open()) && working < interns;
@@ -293,7 +320,8 @@ bool Player::recruit() {
                 if (h->img_video && h->img_video->shownInTree()) locked = index;
                 ++index;
             }
-        if (locked >= 0 && game_.tap("ImgYaoHead[" + std::to_string(locked) + "]") && answerVideoOffer(true))
+        slotDay_ = App::day_time();
+        if (locked >= 0 && game_.tapInList("ImgYaoHead[" + std::to_string(locked) + "]", kRoster) && answerVideoOffer(true))
             moved = true;
     }
     if (canDraw && game_.press("UI_Qiyu.showChou")) {
@@ -318,7 +346,7 @@ bool Player::recruit() {
             ++index;
         }
     for (int i : heads) {
-        if (!game_.tap("ImgYaoHead[" + std::to_string(i) + "]")) continue;
+        if (!game_.tapInList("ImgYaoHead[" + std::to_string(i) + "]", kRoster)) continue;
         Quen::UI_YaoInfo* info = app->ui_qiyu->ui_yao_info;
         if (!shown(info)) continue;
         if (info->total_num >= info->need_up_num && App::total_money() >= info->need_up_money &&
@@ -393,10 +421,11 @@ bool Player::act() {
     if (closeDialogs()) return true;
     // The day's free contract battle waits until the character is as strong as it gets today, unless
     // the task chain is waiting for it (a task counts the actions of its own kind, and kind 2 is the
-    // start of a contract battle).
-    const bool chainWaitsForContract = App::task_index() == 2;
-    if (collectTask() || promote() || raiseFurnace() || (chainWaitsForContract && contractBattle()) || training() ||
-        recruit() || giveGifts() || fightStage() || forge() || contractBattle() || buyStamina())
+    // start of a contract battle) or the session is about to end.
+    const bool contractNow = App::task_index() == 2 || windingDown_;
+    if (collectTask() || (savingForDraw() && recruit()) || promote() || raiseFurnace() ||
+        (contractNow && contractBattle()) || training() || recruit() || giveGifts() || fightStage(false) ||
+        forge() || contractBattle() || buyStamina() || fightStage(true))
         return true;
     stuck_ = App::total_power() < 1 ? "no stamina left and the next stage is out of reach"
                                     : "nothing the policy can do";

@@ -25,6 +25,7 @@ struct Counters {
     int awakenings = 0;
     int draws = 0;
     int gifts = 0;
+    int stage_stones = 0;  // ability stones dropped by won stage battles
 };
 
 class Player {
@@ -33,6 +34,8 @@ public:
 
     // One action that moves the game on; false when there is nothing left the policy can do now.
     bool act();
+    // The session is near its end: the day's free contract challenge is not kept for later.
+    void windDown(bool on) { windingDown_ = on; }
     // Why the last act() found nothing to do (for the dead-end report).
     const std::string& stuck() const { return stuck_; }
     const Counters& counters() const { return counters_; }
@@ -45,9 +48,12 @@ private:
     // Closes the prompt and reward boxes an action left up.
     void dismissPrompts();
     bool collectTask();
+    // The task chain waits for a draw: the player draws before it promotes, and raises the furnace
+    // only once the draw is paid.
+    bool savingForDraw() const;
     bool promote();
     bool raiseFurnace();
-    bool fightStage();
+    bool fightStage(bool forChain);
     bool contractBattle();
     bool training();
     bool recruit();
@@ -73,6 +79,9 @@ private:
     std::pair<int, int> breakPrice_{-1, 0};
     // Videos for extra contract battles on the day `day_time` says (the ads policy's daily limit).
     std::pair<int, int> contractVideos_{-1, 0};
+    // The day (`day_time`) the ads policy last bought a roster slot.
+    int slotDay_ = -1;
+    bool windingDown_ = false;
 };
 
 }  // namespace quen_sim

@@ -28,4 +28,10 @@ void writeTimeline(const std::filesystem::path& file, const std::vector<Sample>&
 bool drawChart(const std::filesystem::path& timeline, const std::filesystem::path& png, const std::string& title,
                std::string& err);
 
+// One row a day from the summary's `per_day`: minutes played, overall stage, level, contracts.
+void writeDays(const std::filesystem::path& file, const nlohmann::ordered_json& perDay);
+// Draws `png` from the days file: minutes played as bars, the progress as lines, by day.
+bool drawDayChart(const std::filesystem::path& days, const std::filesystem::path& png, const std::string& title,
+                  std::string& err);
+
 }  // namespace quen_sim

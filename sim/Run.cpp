@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "App.h"
 #include "SimGame.h"
 #include "platform/LocalDate.h"
@@ -13,14 +16,30 @@ namespace quen_sim {
 
 namespace {
 
-// The measures that count as progress; a day that changes none of them moved nothing.
-std::string progressKey() {
-    const App* app = App::Instance();
-    return std::to_string(app->getTotalLv()) + "/" + std::to_string(App::break_level()) + "/" +
-           std::to_string(app->getTotalGkIndex()) + "/" + std::to_string(App::hun_level()) + "/" +
-           std::to_string(App::luzi_level()) + "/" + std::to_string(App::total_yulu()) + "/" +
-           std::to_string(App::total_haoshi()) + "/" + std::to_string(App::wuhun_star_lv()) + "/" +
-           (app->yaoManager ? std::to_string(app->yaoManager->yao_shou_list.size()) : "0");
+// The measures a day must raise to count as progress: the overall stage, the overall level, the
+// contracts won and the promotion tier. Money, stamina or liquor spent on nothing that shows do not.
+struct Progress {
+    int stage = 0, level = 0, contracts = 0, tier = 0;
+    static Progress now() {
+        const App* app = App::Instance();
+        return {app->getTotalGkIndex(), app->getTotalLv() + 1, App::hun_level(), App::break_level()};
+    }
+    bool operator==(const Progress&) const = default;
+};
+
+// What stood still over an idle day, for the dead-end report.
+std::string stoodStill(const Progress& p) {
+    return "stage " + std::to_string(App::big_gk_index() + 1) + "-" + std::to_string(App::small_gk_index() + 1) +
+           ", level " + std::to_string(p.level) + ", " + std::to_string(p.contracts) + " contracts, tier " +
+           std::to_string(p.tier) + " stood still";
+}
+
+// The colleagues' affection levels, in table order (the talent doubles at level 10).
+nlohmann::ordered_json partnerLevels() {
+    nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+    if (const App* app = App::Instance(); app->partnerManager)
+        for (const auto& p : app->partnerManager->partner_list) levels.push_back(p.partner_level);
+    return levels;
 }
 
 int countOpenPartners() {
@@ -64,37 +83,57 @@ RunResult runSimulation(const RunConfig& opt) {
     nlohmann::ordered_json milestones;
     noteMilestones(milestones, 1, 0);
     std::string deadEnd;
-    int idleDays = 0;
+    nlohmann::ordered_json perDay = nlohmann::ordered_json::array();
+    int idleRun = 0, idleDays = 0, longestIdleRun = 0;
     {
         SimGame game(opt.assets, data, opt.seed, first);
         Player player(game, opt.policy);
         long actions = 0;
         double nextSample = 0;
-        std::string lastStuck;
         for (int day = 0; day < opt.days && (opt.maxActions < 0 || actions < opt.maxActions); ++day) {
             if (day > 0) game.startDay(plat::addDays(first, day));
             const double dayStart = game.seconds();
-            const std::string before = progressKey();
+            const Progress before = Progress::now();
+            std::string stuck;
             while (game.seconds() - dayStart < opt.hours * 3600 && (opt.maxActions < 0 || actions < opt.maxActions)) {
                 if (game.seconds() / 60 >= nextSample) {
                     timeline.push_back(sampleNow(game.seconds() / 60, day + 1, game.videos()));
                     nextSample += 1;
                 }
+                // The last minutes of a session: what the day offers once is used before quitting.
+                player.windDown(game.seconds() - dayStart > opt.hours * 3600 - 300);
                 if (!player.act()) {
-                    lastStuck = player.stuck();
+                    stuck = player.stuck();
                     break;  // nothing more today: wait for the next day
                 }
                 ++actions;
                 noteMilestones(milestones, day + 1, game.seconds() / 60);
             }
             timeline.push_back(sampleNow(game.seconds() / 60, day + 1, game.videos()));
-            if (progressKey() == before) {
-                if (++idleDays >= 2 && deadEnd.empty())
-                    deadEnd = "from day " + std::to_string(day) + " (minute " + std::to_string(int(dayStart / 60)) +
-                              "): " + lastStuck;
-            } else {
-                idleDays = 0;
-            }
+            const Progress after = Progress::now();
+            const bool idle = after == before;
+            idleRun = idle ? idleRun + 1 : 0;
+            idleDays += idle;
+            longestIdleRun = std::max(longestIdleRun, idleRun);
+            if (idleRun == 2 && deadEnd.empty())
+                deadEnd = "day " + std::to_string(day + 1) + ": " + stoodStill(after) + " for two days" +
+                          (stuck.empty() ? "" : "; " + stuck);
+            perDay.push_back({{"day", day + 1},
+                              {"minutes", std::round((game.seconds() - dayStart) / 6) / 10},
+                              {"big_gk_index", App::big_gk_index()},
+                              {"small_gk_index", App::small_gk_index()},
+                              {"overall_level", after.level},
+                              {"hun_level", after.contracts},
+                              {"break_level", after.tier},
+                              {"total_power", App::total_power()},
+                              {"total_haoshi", App::total_haoshi()},
+                              {"tasks", player.counters().tasks},
+                              {"task", {App::task_level(), App::task_index(), App::task_complete()}},
+                              {"partner_levels", partnerLevels()},
+                              {"interns", App::Instance()->yaoManager
+                                              ? int(App::Instance()->yaoManager->yao_shou_list.size())
+                                              : 0},
+                              {"idle", idle}});
         }
 
         const App* app = App::Instance();
@@ -111,6 +150,7 @@ RunResult runSimulation(const RunConfig& opt) {
         summary["luzi_level"] = App::luzi_level();
         summary["interns"] = app->yaoManager ? int(app->yaoManager->yao_shou_list.size()) : 0;
         summary["partners_open"] = countOpenPartners();
+        summary["partner_levels"] = partnerLevels();
         summary["forges"] = c.forges;
         summary["battles_won"] = c.battles_won;
         summary["battles_lost"] = c.battles_lost;
@@ -127,7 +167,12 @@ RunResult runSimulation(const RunConfig& opt) {
         summary["total_money"] = App::total_money();
         summary["total_power"] = App::total_power();
         summary["total_haoshi"] = App::total_haoshi();
+        summary["interstitials"] = game.interstitials();
+        summary["stones_from_stages"] = c.stage_stones;
         summary["milestones"] = milestones;
+        summary["per_day"] = perDay;
+        summary["idle_days"] = idleDays;
+        summary["longest_idle_run"] = longestIdleRun;
         summary["dead_end"] = deadEnd.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(deadEnd);
         summary["store"] = nlohmann::ordered_json::parse(game.prefs().dumpJson());
 

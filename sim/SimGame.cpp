@@ -5,13 +5,21 @@
 
 #include "App.h"
 #include "platform/Automation.h"
+#include "platform/DesktopHost.h"
 #include "platform/Engine.h"
+#include "platform/ScrollView.h"
 #include "platform/Template.h"
 #include "platform/Widgets.h"
 
 namespace quen_sim {
 
 namespace {
+
+std::string dateText(plat::LocalDate d) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return buf;
+}
 
 std::string pressLine(const std::string& handler, std::optional<int> arg) {
     return "press " + handler + (arg ? " " + std::to_string(*arg) : "");
@@ -32,6 +40,12 @@ SimGame::~SimGame() {
 
 void SimGame::startDay(plat::LocalDate day) {
     auto& e = plat::engine();
+    if (scene_) {
+        chargeInterstitials();
+        log_.push_back("date " + dateText(day));
+        log_.push_back("restart");
+    }
+    hostLogSeen_ = 0;
     e.resetScene();
     if (prefs_) prefs_->save();
     prefs_ = std::make_unique<plat::PrefStore>(dataDir_);
@@ -64,7 +78,17 @@ bool SimGame::press(const std::string& handler, std::optional<int> arg, float se
     log_.push_back(pressLine(handler, arg));
     found[0]->press();
     seconds_ += seconds;
+    chargeInterstitials();
     return true;
+}
+
+void SimGame::chargeInterstitials() {
+    if (!host_) return;
+    for (; hostLogSeen_ < host_->log.size(); ++hostLogSeen_)
+        if (host_->log[hostLogSeen_] == "ShowInterstitialAD") {
+            ++interstitials_;
+            seconds_ += plat::DesktopHost::kInterstitialSeconds;
+        }
 }
 
 bool SimGame::tap(const std::string& ref, float seconds) {
@@ -75,7 +99,37 @@ bool SimGame::tap(const std::string& ref, float seconds) {
     log_.push_back("tap " + ref);
     b->press();
     seconds_ += seconds;
+    chargeInterstitials();
     return true;
+}
+
+bool SimGame::tapInList(const std::string& ref, const std::string& viewRef, float seconds) {
+    std::string err;
+    plat::Node* n = plat::resolveRef(scene_, ref, err);
+    plat::Node* viewNode = plat::resolveRef(scene_, viewRef, err);
+    auto* b = n ? n->get<plat::Button>() : nullptr;
+    auto* view = viewNode ? viewNode->get<plat::ScrollView>() : nullptr;
+    if (b && view && n->shownInTree() && viewNode->shownInTree() && plat::engine().isScrolledOut(b)) {
+        // The distance in canvas units from the viewport's middle to the button's, in whole units as
+        // a script line carries it; the script's `scroll` converts it the same way.
+        const auto vr = viewNode->worldRect();
+        const auto br = n->worldRect();
+        const float offset = (br.y0 + br.y1) / 2 - (vr.y0 + vr.y1) / 2;
+        const float scale = std::fabs(viewNode->worldScale().y);
+        for (int sign : {1, -1}) {
+            const int dy = int(std::lround(sign * offset));
+            if (dy == 0) break;
+            const float before = view->scrollY();
+            view->scrollBy(0, float(dy) / (scale > 1e-6f ? scale : 1.0f));
+            if (!plat::engine().isScrolledOut(b)) {
+                log_.push_back("scroll " + viewRef + " " + std::to_string(dy));
+                seconds_ += 1.0;
+                break;
+            }
+            view->setScrollY(before);
+        }
+    }
+    return tap(ref, seconds);
 }
 
 void SimGame::wait(float seconds) {

@@ -28,7 +28,8 @@ public:
     ~SimGame();
 
     // Starts the game on the store as a player does: a new scene, its first frame, the consent
-    // accepted where it is asked, the cover's start and its fade. Called again on each new day.
+    // accepted where it is asked, the cover's start and its fade. Called again on each new day, where
+    // it is logged as the script's `date` and `restart`: the player quits and comes back on that day.
     void startDay(plat::LocalDate day);
 
     // Taps the one button a player could tap that is bound to `handler` (and `arg`); false when there
@@ -37,6 +38,10 @@ public:
     bool canPress(const std::string& handler, std::optional<int> arg = std::nullopt) const;
     // Taps the button at a script REF (`ImgYaoHead[2]`), with the same checks as a script's `tap`.
     bool tap(const std::string& ref, float seconds = 1.0f);
+    // The same, for a button inside the scroll view at `viewRef`: when its centre lies outside the
+    // viewport the list is first scrolled (a logged `scroll`, a second of the player's time) to bring
+    // it to the middle, as a player drags a long list.
+    bool tapInList(const std::string& ref, const std::string& viewRef, float seconds = 1.0f);
     // Runs frames of 1/60 s for `seconds` of unscaled time, charged and logged.
     void wait(float seconds);
     // Charges the player's clock without running frames (a battle played to its end at once).
@@ -50,6 +55,8 @@ public:
     void note(const std::string& line) { log_.push_back(line); }
     plat::PrefStore& prefs() { return *prefs_; }
 
+    int interstitials() const { return interstitials_; }
+
     static constexpr float kVideoSeconds = 30.0f;
 
 private:
@@ -60,6 +67,11 @@ private:
     std::unique_ptr<plat::RecordingAudio> audio_;
     plat::Random random_;
     plat::Node* scene_ = nullptr;
+    // Charges every interstitial the host was asked for since the last look, at the time the desktop
+    // host keeps one on screen.
+    void chargeInterstitials();
+    size_t hostLogSeen_ = 0;
+    int interstitials_ = 0;
     double seconds_ = 0;
     int videos_ = 0;
     std::vector<std::string> log_;

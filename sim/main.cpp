@@ -29,7 +29,8 @@ const char* kUsage =
     "  --hours H    hours of play on each day\n"
     "  --days D     days of play, with the daily reset between them (default 1)\n"
     "  --seed N     the game's random seed (default 1)\n"
-    "  --out DIR    write timeline.csv, chart.png and actions.qs (the actions as an automation script)\n"
+    "  --out DIR    write timeline.csv, chart.png, days.csv, days.png (several days) and actions.qs\n"
+    "               (the actions as an automation script, days joined by its date and restart)\n"
     "  --summary    print one JSON object with the player's measures at the end\n"
     "  --max-actions N  stop after N actions (for replay tests)\n";
 
@@ -111,11 +112,14 @@ int main(int argc, char** argv) {
             for (const auto& line : run.actions) qs << line << "\n";
             qs << "dump\n";
             std::string err;
-            if (!quen_sim::drawChart(fs::path(opt.out) / "timeline.csv", fs::path(opt.out) / "chart.png",
-                                     "quen-sim " + summary["policy"].get<std::string>() + " seed " +
-                                         std::to_string(opt.seed),
-                                     err))
+            const std::string title =
+                "quen-sim " + summary["policy"].get<std::string>() + " seed " + std::to_string(opt.seed);
+            if (!quen_sim::drawChart(fs::path(opt.out) / "timeline.csv", fs::path(opt.out) / "chart.png", title, err))
                 std::cerr << "quen-sim: no chart: " << err << "\n";
+            quen_sim::writeDays(fs::path(opt.out) / "days.csv", summary["per_day"]);
+            if (opt.days > 1 && !quen_sim::drawDayChart(fs::path(opt.out) / "days.csv",
+                                                        fs::path(opt.out) / "days.png", title + ", by day", err))
+                std::cerr << "quen-sim: no day chart: " << err << "\n";
     }
     if (opt.summary) {
         nlohmann::ordered_json shown = summary;

@@ -72,6 +72,7 @@ void App::init() {
     LoadYaoData();
     // A draw paid for but not yet revealed when the game stopped joins the roster now.
     QiyuScreen::takeWaitingChou();
+    settleUndoableTask();
     LoadPartnerData();
 
     // Every screen starts hidden, whatever its template says: all of the canvas, the waiting node

@@ -190,6 +190,10 @@ public:
 
     // ---- task chain (counted by every action a task can count)
     void checkTask(int kind);
+    // A task the game gives no way to do stands done, so the chain never waits for good: the recruit
+    // task while the roster has no free slot (a draw is refused then), the contract task once every
+    // contract is signed (no challenge is offered then).
+    void settleUndoableTask();
 
 private:
     // A stored value changed: the main screen follows, unless a batch is still open.

@@ -1,5 +1,6 @@
 // Stored values of the player and the small rules derived from them. Every getter reads the store at
 // the moment of use; every setter writes and saves (at once, or at the end of the enclosing batch).
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -122,8 +123,13 @@ void App::resetDay() {
     const plat::LocalDate today = plat::services().today;
     const int day = today.month * 31 + today.day;
     if (day == day_time()) return;
+    const bool firstStart = day_time() == 0;
     SaveBatch batch;  // the new day and its resets are stored together
     day_time(day);
+    // A new day tops the stamina up to the tier's daily amount, so forging (and the tasks that count
+    // forges and break-downs) can always move on without a video. The first start keeps the stamina a
+    // new player is given.
+    if (!firstStart) total_power(std::max(total_power(), rules::dailyStamina(tables(), break_level())));
     hun_free_battle(0);
     wuhun_star_lv(0);
     wuhun_battle_count(0);

@@ -251,6 +251,26 @@ int main(int argc, char** argv) {
         if (auto d = Quen::App::defaultOf(key)) return std::to_string(*d);
         return std::nullopt;
     };
+    // The script's `restart`: the player quits and comes back on the same data folder. The store is
+    // read again from disk and the scene rebuilt; host, audio, random source and date stay.
+    hooks.restart = [&](plat::ScriptRunner::Hooks& h, std::string& err) {
+        try {
+            engine.resetScene();
+            prefs->save();
+            prefs = std::make_unique<plat::PrefStore>(dataDir);  // a failed read keeps the old store
+            sv.prefs = prefs.get();
+            if (std::string notice = prefs->takeNotice(); !notice.empty()) Quen::App::startupNotices.push_back(notice);
+            resources.clearPrefabs();
+            scene = plat::loadScene(resources, "screens/scene");
+        } catch (const std::exception& e) {
+            err = e.what();
+            return false;
+        }
+        if (opt.debug && Quen::App::Instance()) Quen::App::Instance()->isDebug = true;
+        h.prefs = prefs.get();
+        h.sceneRoot = scene;
+        return true;
+    };
     std::unique_ptr<plat::sdl::Shooter> shooter;
     plat::sdl::WindowOptions wopt;
     wopt.fontFile = opt.font;

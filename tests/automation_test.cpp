@@ -217,7 +217,16 @@ INSTANTIATE_TEST_SUITE_P(
                    .script = "expect UI_Main visible\n",
                    .status = 2,
                    .message = "script line 1: usage: expect REF shown|hidden | expect REF text \"…\" | "
-                              "expect REF fill N | expect pref KEY VALUE"}),
+                              "expect REF fill N | expect pref KEY VALUE"},
+        ScriptCase{.name = "DateMustBeACalendarDate",
+                   .script = "date 2026-02-30\n",
+                   .status = 2,
+                   .message = "script line 1: usage: date YYYY-MM-DD (a real calendar date)"},
+        // This fixture's runner has no restart hook, as a host that cannot start the game again.
+        ScriptCase{.name = "RestartWithoutAHookFailsClearly",
+                   .script = "restart\nprint pref total_money\n",
+                   .status = 1,
+                   .message = "script line 1: restart is not available in this run"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

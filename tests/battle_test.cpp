@@ -92,6 +92,27 @@ TEST_F(Battle, AWonStageAdvancesThePlayerAndPaysTen) {
     }
 }
 
+TEST_F(Battle, AWonStageDropsAStoneAtTheTiersChanceThatCountsWhenItLands) {
+    struct Case { const char* chance; int stones; };
+    auto& tierChance = Quen::CsvManager::Instance()->tables.level_name_data[3];
+    for (Case c : {Case{"100", 1}, Case{"0", 0}}) {
+        setPlayer(100000, 100000);
+        App::break_level(1);
+        tierChance[1] = c.chance;
+        tierChance[0] = "0";  // only the character's own tier counts
+        App::total_haoshi(4);
+        wearOnePiece();
+        press("UI_Main.btnDown", 4);
+        press("UI_Gk.btnBattle");
+        ASSERT_TRUE(fightToTheEnd());
+        press("UI_Battle.btnResult", 0);
+        EXPECT_EQ(App::total_haoshi(), 4) << "a dropped stone counts when it lands, not before";
+        for (int i = 0; i < 40; ++i) frame();
+        EXPECT_EQ(App::total_haoshi(), 4 + c.stones) << "chance " << c.chance;
+        EXPECT_EQ(app().ui_main->txt_total_haoshi->text(), std::to_string(4 + c.stones));
+    }
+}
+
 TEST_F(Battle, ALostStageChangesNothingAndAsksForAnInterstitial) {
     setPlayer(0, 1);
     App::small_gk_index(3);

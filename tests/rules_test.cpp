@@ -39,6 +39,28 @@ TEST(LevelRules, AGainRaisesAtMostOneLevelAndTheLastLevelOfATierHolds) {
     }
 }
 
+TEST(LevelRules, AStageStoneDropsAtItsTiersChanceAndOnlyADrawnChanceTouchesTheStream) {
+    rules::Tables t = quen_test::tinyRulesTables();
+    auto& chance = t.level_name_data[3];  // tier 0, tier 1
+    struct Case { const char* tier0; const char* tier1; int tier; int drops; bool draws; };
+    const Case cases[] = {
+        {"0", "100", 0, 0, false},    // no drops leave the random stream as it was
+        {"0", "100", 1, 1000, false}, // a sure drop draws nothing either
+        {"0", "100", 7, 1000, false}, // a tier past the table's end reads its last row
+        {"25", "0", 0, 250, true},
+    };
+    for (const auto& c : cases) {
+        chance[0] = c.tier0;
+        chance[1] = c.tier1;
+        plat::Random random(5), untouched(5);
+        int drops = 0;
+        for (int i = 0; i < 1000; ++i) drops += rules::stageDropsStone(t, c.tier, random);
+        if (c.draws) EXPECT_NEAR(drops, c.drops, 50) << "tier " << c.tier;
+        else EXPECT_EQ(drops, c.drops) << "tier " << c.tier;
+        EXPECT_EQ(random.next() != untouched.next(), c.draws) << "tier " << c.tier;
+    }
+}
+
 TEST(RulesTables, AreReadAndCheckedFromTextsAloneAndFaultsNameTheGivenFile) {
     auto texts = quen_test::tinyTableTexts();
     auto sources = quen_test::tableSources(texts);

@@ -88,6 +88,8 @@ TEST_F(TinyTables, EveryTableFaultIsOneMessageNamingWhereItIs) {
         {"luzi", setCell(7, 2, "100.5"),
          R"(data/luzi.csv line 7, column 2: expected a chance in percent from 0 to 100, found "100.5")"},
         {"level_name", dropLastLine(), "data/level_name.csv line 4: expected at least 2 data rows"},
+        {"level_name", setCell(3, 4, "120"),
+         R"(data/level_name.csv line 3, column 4: expected a chance in percent from 0 to 100, found "120")"},
         {"hun", [](const std::string& t) { return t + "\r\n"; },
          "data/hun.csv line 9: expected the file to end with its last data line, found a line break after "
          "line 8"},

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "Manager/CsvManager.h"
+#include "Manager/YaoManager.h"
+#include "Rules/Progress.h"
 #include "UI/UI_Get.h"
 #include "UI/UI_Main.h"
 #include "UI/UI_Reward.h"
@@ -174,6 +176,72 @@ TEST_F(Tasks, EveryRewardKindComesOut) {
         app().ui_reward->btnClose();
     }
     EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+}
+
+// A task the game gives no way to do stands done when the chain reaches it and when the game starts
+// on such a save, so the chain never waits for good: a draw is refused while the roster has no free
+// slot, and no contract challenge is offered once all six are signed.
+TEST_F(Tasks, ATaskTheGameGivesNoWayToDoStandsDone) {
+    auto& roster = app().yaoManager->yao_shou_list;
+    auto fill = [&](int interns) {
+        roster.clear();
+        for (int k = 0; k < interns; ++k) {
+            auto y = std::make_shared<Quen::YaoData>();
+            y->yao_shou_index = k;
+            roster.push_back(y);
+        }
+        app().SaveYaoData();
+    };
+    const int allContracts = Quen::rows(Quen::tables().hun_data);
+    struct Case { const char* what; int task, interns, contracts, count; };
+    const Case cases[] = {
+        {"recruiting, full roster", 3, 3, 0, 1},
+        {"recruiting, a free slot", 3, 2, 0, 0},
+        {"a challenge, every contract signed", 2, 0, allContracts, 1},
+        {"a challenge, one contract left", 2, 0, allContracts - 1, 0},
+    };
+    for (const auto& c : cases) {
+        fill(c.interns);
+        Quen::App::hun_level(c.contracts);
+        setTask(c.task - 1, 0, 100);  // the task before it done
+        press("UI_Main.btnTask");
+        press("UI_Reward.btnClose");
+        EXPECT_EQ(pref("task_index"), c.task) << c.what;
+        EXPECT_EQ(pref("task_complete"), c.count) << c.what;
+    }
+    fill(3);
+    setTask(3, 0, 0);
+    restart();
+    enterMainScreen();
+    EXPECT_EQ(pref("task_complete"), 1) << "a save from before is settled at its start";
+    EXPECT_EQ(main().txt_task_info->text(), "招聘实习生 <color=#00FF00FF>( 1 / 1 )</color> 次");
+}
+
+// Stamina never comes back by itself within a day; a new day tops it up to the tier's daily amount
+// (never taking any away), so the forge and break-down tasks can always move on without a video. The
+// first start of a new player (no day stored yet) keeps the stamina the player is given.
+TEST_F(Tasks, ANewDayTopsTheStaminaUpToTheTiersDailyAmount) {
+    const auto& t = Quen::tables();
+    const int daily0 = Quen::rules::dailyStamina(t, 0), daily3 = Quen::rules::dailyStamina(t, 3);
+    ASSERT_GT(daily0, 0);
+    struct Case { const char* what; int tier, before; bool newDay, firstStart; int after; };
+    const Case cases[] = {
+        {"no stamina, a new day", 0, 0, true, false, daily0},
+        {"more than the daily amount stays", 0, daily0 + 50, true, false, daily0 + 50},
+        {"the tier's amount", 3, 1, true, false, daily3},
+        {"the same day gives nothing", 0, 0, false, false, 0},
+        {"a first start gives nothing", 0, 0, true, true, 0},
+    };
+    plat::LocalDate day = plat::services().today;
+    beforeFirstFrame = [&] { plat::services().today = day; };
+    for (const auto& c : cases) {
+        Quen::App::break_level(c.tier);
+        Quen::App::total_power(c.before);
+        if (c.firstStart) Quen::App::day_time(0);
+        if (c.newDay) day = plat::addDays(day, 1);
+        restart();
+        EXPECT_EQ(Quen::App::total_power(), c.after) << c.what;
+    }
 }
 
 TEST_F(Tasks, TheChainSurvivesARestart) {

@@ -91,7 +91,22 @@ TIERS = [
     ("资深造型师", 250), ("造型组长", 300), ("造型主管", 400), ("造型经理", 500),
     ("造型总监", 600), ("首席造型师", 700), ("创意总监", 800), ("艺术总监", 1000),
     ("品牌副总裁", 1200), ("首席执行官", 1400), ("董事长", 1600), ("时尚教父", 2000),
+    # The long game, for a player who plays every day for months: 400 more a tier.
+    ("时尚泰斗", 2400), ("潮流宗师", 2800), ("风格大师", 3200), ("美学权威", 3600),
+    ("行业领袖", 4000), ("时尚元老", 4400), ("潮流传奇", 4800), ("殿堂造型师", 5200),
+    ("时尚巨擘", 5600), ("风尚缔造者", 6000), ("终身成就者", 6400), ("造型之神", 6800),
 ]
+
+# The chance in percent that a won stage battle (工作) drops an ability stone,
+# by promotion tier; the stones are what colleagues grow on without videos.
+def stage_stone_chance(tier):
+    return 20.0
+
+
+# The stamina a new day tops the character up to, by promotion tier: the day's forges.
+def daily_stamina(tier):
+    return 50 + 5 * tier
+
 
 # Furnace ("电脑") levels 0..8: upgrade price and the odds of quality 0..8 in
 # percent.  Each column sums to 100; higher levels move the weight up the ramp.
@@ -240,9 +255,10 @@ def build_tables():
         ["品质", "属性倍率", "几率倍率", "抗性倍率", "红", "绿", "蓝"],
         ["name", "mult_attr", "mult_chance", "mult_resist", "r", "g", "b"], rows)
 
-    rows = [[name, f"{10 * b + 1}-{10 * b + 10}", str(cost)]
+    rows = [[name, f"{10 * b + 1}-{10 * b + 10}", str(cost), dec(stage_stone_chance(b)), str(daily_stamina(b))]
             for b, (name, cost) in enumerate(TIERS)]
-    t["level_name.csv"] = (["职称", "等级", "升职现金"], ["title", "level", "cost"], rows)
+    t["level_name.csv"] = (["职称", "等级", "升职现金", "工作能力石几率", "每日体力"],
+                           ["title", "level", "cost", "stage_stone", "daily_power"], rows)
 
     levels = len(FURNACE_COST)
     rows = [["升级现金"] + [str(c) for c in FURNACE_COST]]
@@ -400,11 +416,13 @@ def check():
             at_least(g, c, q, g.int(c, q), 0, 255)
 
     g = Grid("level_name.csv")
-    shape(g, min_rows=12, min_cols=3)  # twelve tiers reach overall level 110
+    shape(g, min_rows=12, min_cols=5)  # twelve tiers reach overall level 110
     for b in range(g.rows):
         g.text(0, b)
         g.text(1, b)
         at_least(g, 2, b, g.int(2, b), 1)
+        at_least(g, 3, b, g.dec(3, b), 0, 100)
+        at_least(g, 4, b, g.int(4, b), 0, 1000000)
 
     g = Grid("luzi.csv")
     shape(g, rows=10, cols=10)  # the label column and nine furnace levels

@@ -1,5 +1,7 @@
 #include "Rules/Progress.h"
 
+#include <algorithm>
+#include <cmath>
 #include "Rules/Saturate.h"
 
 namespace Quen::rules {
@@ -15,6 +17,26 @@ ExpGain gainExp(Level& level, int amount) {
     level.total_exp = 0;
     level.total_level += 1;
     return ExpGain::LevelUp;
+}
+
+namespace {
+int tierRow(const Tables& t, int break_level) {
+    return std::clamp(break_level, 0, std::max(0, rows(t.level_name_data) - 1));
+}
+}  // namespace
+
+float stageStoneChance(const Tables& t, int break_level) {
+    return cellDec(t.level_name_data, 3, tierRow(t, break_level));
+}
+
+int dailyStamina(const Tables& t, int break_level) { return cellInt(t.level_name_data, 4, tierRow(t, break_level)); }
+
+bool stageDropsStone(const Tables& t, int break_level, plat::Random& random) {
+    const float chance = stageStoneChance(t, break_level);
+    if (chance <= 0) return false;
+    if (chance >= 100) return true;
+    // In hundredths of a percent, the table's precision.
+    return random.range(0, 10000) < int(std::lround(chance * 100));
 }
 
 }  // namespace Quen::rules

@@ -1,5 +1,8 @@
 #pragma once
 // The character's level and experience: ten levels a tier, a promotion opening the next tier.
+#include "Rules/Tables.h"
+#include "platform/Random.h"
+
 namespace Quen::rules {
 
 // Levels in one promotion tier: `total_level` runs from 0 to kTierLevels - 1 within a tier.
@@ -25,5 +28,15 @@ enum class ExpGain {
 
 // Adds `amount` experience to `level`, at most one level per gain.
 ExpGain gainExp(Level& level, int amount);
+
+// A won stage battle drops an ability stone by chance: the percent in column 3 of the tier table at
+// the character's promotion tier (a tier past the table's end reads its last row). Draws from `random`
+// only when the chance lies strictly between 0 and 100, so a table without drops leaves the game's
+// random stream as it was.
+float stageStoneChance(const Tables& t, int break_level);
+// The stamina a new day tops the character up to at promotion tier `break_level`: column 4 of the
+// tier table (a tier past the table's end reads its last row).
+int dailyStamina(const Tables& t, int break_level);
+bool stageDropsStone(const Tables& t, int break_level, plat::Random& random);
 
 }  // namespace Quen::rules

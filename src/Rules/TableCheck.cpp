@@ -118,9 +118,14 @@ void checkEquipQuality(const Table& t) {
 }
 
 void checkLevelName(const Table& t) {
-    t.colsAtLeast(3);
+    t.colsAtLeast(5);
     t.rowsAtLeast(2, "a tier and the tier it is promoted to");
     t.wholeColumns(2, 2);
+    for (int r = 0; r < t.rows(); ++r) {
+        const float p = t.dec(3, r);
+        if (p < 0.0f || p > 100.0f) t.faultAt(3, r, "expected a chance in percent from 0 to 100", t.text(3, r));
+        t.wholeIn(4, r, 0, 1000000, "a daily stamina from 0 to 1000000");
+    }
 }
 
 void checkLuzi(const Table& t) {

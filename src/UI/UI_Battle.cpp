@@ -12,6 +12,7 @@
 #include "Manager/ResManager.h"
 #include "Sp/SpNum.h"
 #include "Sp/SpRole.h"
+#include "UI/UI_Main.h"
 #include "UI/UI_Video.h"
 #include "UI/UI_Hun.h"
 #include "UI/UI_WuHun.h"
@@ -302,6 +303,8 @@ void UI_Battle::btnResult(int index) {
             app->checkPartner();
             App::total_money(rules::addSat(App::total_money(), 10));
         }
+        // The stone flies to the counter and counts when it lands.
+        if (app->ui_main && rules::stageDropsStone(tables(), App::break_level(), gameRandom())) app->ui_main->addHaoshi();
     } else if (game_battle_type == 2) {
         node()->hide();
         App::wuhun_star_lv(rules::addSat(App::wuhun_star_lv(), 1));

@@ -351,6 +351,7 @@ void UI_Main::btnTask() {
         App::task_level(rules::satInt(App::task_level() + 1LL));
     }
     App::task_index(next);
+    App::Instance()->settleUndoableTask();
     dealTask();
     // The reward is read from the row of the task that has just become current, not of the one
     // finished: collecting the fifth task pays from the first row.

@@ -7,6 +7,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Host.h"
+#include "platform/LocalDate.h"
 #include "platform/headless/ScriptedHost.h"
 #include "platform/Node.h"
 #include "platform/PrefStore.h"
@@ -115,7 +116,9 @@ std::vector<ScriptCommand> parseScript(const std::string& text) {
         } else if (c == "print") {
             if (!((w.size() == 2 && w[1] != "pref") || (w.size() == 3 && w[1] == "pref")))
                 bad("usage: print REF | print pref KEY");
-        } else if (c == "dump" || c == "quit") {
+        } else if (c == "date") {
+            if (w.size() != 2 || !parseDate(w[1])) bad("usage: date YYYY-MM-DD (a real calendar date)");
+        } else if (c == "dump" || c == "quit" || c == "restart") {
             if (w.size() != 1) bad("usage: " + c);
         } else if (c == "shot") {
             if (w.size() != 2) bad("usage: shot FILE.png");
@@ -426,6 +429,19 @@ bool ScriptRunner::run(const ScriptCommand& c) {
     if (cmd == "dump") {
         out_ << hooks_.prefs->dumpJson() << "\n";
         out_.flush();
+        return true;
+    }
+    if (cmd == "date") {
+        // Read by the game where it asks for today: the next start (`restart`) sees the new day.
+        engine().services.today = *parseDate(w[1]);
+        return true;
+    }
+    if (cmd == "restart") {
+        if (!hooks_.restart) return failAt(c, "restart is not available in this run");
+        std::string err;
+        if (!hooks_.restart(hooks_, err)) return failAt(c, "restart failed: " + err);
+        // The new start's first frame runs before the next command, as at the program's start.
+        pendingFrames_ = 1;
         return true;
     }
     if (cmd == "shot") {

@@ -6,6 +6,7 @@
 //   expect REF shown|hidden     expect REF text "…"      expect REF fill N
 //   expect pref KEY VALUE       set pref KEY VALUE
 //   print REF | print pref KEY | dump      shot FILE.png      quit
+//   date YYYY-MM-DD             restart
 //
 // REF: `Class`, `Class[i]` (the i-th shown instance in tree order), `Class.field`, `Class.field[i]`,
 // `Class.field[i].field`, any of these followed by `/child/path`, or a `/`-separated path of node
@@ -45,6 +46,11 @@ public:
         Node* sceneRoot = nullptr;
         // True once the game asked to quit: the run ends after the command that made it quit.
         std::function<bool()> quitRequested;
+        // For `restart`: closes the game and starts it again on the same data folder, as a player
+        // quitting and coming back (the store read again from disk, the scene rebuilt, the same
+        // services). It points `prefs` and `sceneRoot` of the hooks it is given at the new ones; false
+        // with `err` set when the game could not start again. Unset: `restart` is not available.
+        std::function<bool(Hooks& hooks, std::string& err)> restart;
     };
 
     ScriptRunner(std::vector<ScriptCommand> script, Hooks hooks, std::ostream& out);
