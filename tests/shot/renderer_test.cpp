@@ -316,12 +316,101 @@ TEST_F(RendererShot, OnScreenAPoppingLabelIsScaledUntilItHoldsStill) {
         }
         EXPECT_LE(sdl::renderStats().totalTextRenders - before, 3u);
         live.draw(engine(), 1.0f, nullptr);
-        EXPECT_EQ(sdl::renderStats().texturesRenderedThisFrame, 1) << "the final size is rendered sharp";
+        EXPECT_EQ(sdl::renderStats().texturesRenderedThisFrame, 0) << "a frame that holds still still draws it scaled";
+        before = sdl::renderStats().totalTextRenders;
+        live.prepare(engine(), 1.0f, 1.0);
+        EXPECT_EQ(sdl::renderStats().totalTextRenders - before, 1u) << "the final size is rendered sharp between frames";
         live.draw(engine(), 1.0f, nullptr);
         EXPECT_EQ(sdl::renderStats().texturesRenderedThisFrame, 0);
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(target);
+}
+
+// A live renderer on a canvas of its own, for the contracts of frames that follow each other.
+class LiveCanvas {
+public:
+    LiveCanvas()
+        : target_(SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888)),
+          renderer_(SDL_CreateSoftwareRenderer(target_)),
+          tree_(std::make_unique<sdl::TreeRenderer>(renderer_, sdl::WindowOptions{}, /*live=*/true)) {}
+    ~LiveCanvas() {
+        tree_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(target_);
+    }
+    void draw() { tree_->draw(engine(), 1.0f, nullptr); }
+    // Work between frames until nothing is left (the raster thread may still be busy).
+    void settle() {
+        for (int i = 0; i < 400 && tree_->prepare(engine(), 1.0f, 0.05); ++i) SDL_Delay(5);
+    }
+
+private:
+    SDL_Surface* target_;
+    SDL_Renderer* renderer_;
+    std::unique_ptr<sdl::TreeRenderer> tree_;
+};
+
+TEST_F(RendererShot, OnScreenAHiddenScreenIsMadeAheadAndKeptSoItsOpeningMakesNothing) {
+    Node* shown = add("shown", 0, 300, 200, 100);
+    picture(shown, "ui/wide");
+    Node* screen = add("screen", 0, 0, 600, 400);
+    picture(screen, "ui/wide", Color{255, 255, 255, 255});
+    label(add("title", 0, 100, 400, 60, screen), "合同奖励");
+    picture(add("icon", 0, -60, 120, 120, screen), "emoji:💰");
+    screen->hide();
+    LiveCanvas live;
+    live.draw();  // the first frame makes what it shows
+    live.settle();
+    screen->show();
+    live.draw();
+    EXPECT_EQ(sdl::renderStats().picturesLoadedThisFrame, 0) << "its pictures were rasterised ahead";
+    EXPECT_EQ(sdl::renderStats().texturesRenderedThisFrame, 0) << "its label was rendered ahead";
+
+    // Long unused, it is still there: pictures are kept for the session.
+    screen->hide();
+    for (int i = 0; i < 700; ++i) live.draw();
+    screen->show();
+    live.draw();
+    EXPECT_EQ(sdl::renderStats().picturesLoadedThisFrame, 0);
+}
+
+TEST_F(RendererShot, OnScreenAPictureNeverRasterisedIsLeftToTheWorkBetweenFrames) {
+    Node* a = add("a", 0, 0, 300, 150);
+    picture(a, "ui/wide");
+    LiveCanvas live;
+    live.draw();
+    Node* b = add("b", 0, 300, 200, 200);
+    picture(b, "ui/ring");
+    live.draw();
+    EXPECT_EQ(sdl::renderStats().picturesLoadedThisFrame, 0) << "a later frame rasterises no SVG itself";
+    live.settle();
+    live.draw();
+    EXPECT_EQ(sdl::renderStats().picturesLoadedThisFrame, 0);
+    // Another size of a picture it has is drawn scaled at once, and made exact between frames.
+    a->size = {360, 180};
+    live.draw();
+    EXPECT_EQ(sdl::renderStats().picturesLoadedThisFrame, 0);
+    const uint64_t loads = sdl::renderStats().totalPictureLoads;
+    live.settle();
+    EXPECT_EQ(sdl::renderStats().totalPictureLoads - loads, 1u) << "the exact size, made between frames";
+}
+
+TEST_F(RendererShot, RowsOfAScrollViewOutOfReachAreNotWalked) {
+    // A 300-tall viewport over a column of 500 rows 100 apart: about five rows show.
+    Node* list = add("list", 0, 0, 600, 300);
+    Node* column = add("column", 0, 150, 600, 50000, list);
+    column->pivot = {0.5f, 1};
+    list->add<ScrollView>()->content = column;
+    for (int i = 0; i < 500; ++i) {
+        Node* row = add("row" + std::to_string(i), 0, -50 - 100.0f * float(i), 560, 90, column);
+        picture(row, "ui/block", Color{0, 200, 0, 255});
+        label(add("name", 0, 0, 400, 40, row), "实习生");
+    }
+    Image img = shoot("scroll_cull");
+    EXPECT_LT(sdl::renderStats().nodesDrawnThisFrame, 40) << "only rows within reach of the viewport";
+    EXPECT_GT(countIn(img, canvasRect(-280, 110, 280, 140), [](uint32_t p) { return green(p) > 150 && red(p) < 40; }),
+              500 * 25);
 }
 
 // ---------------------------------------------------------------- pictures

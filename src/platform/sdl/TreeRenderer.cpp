@@ -17,6 +17,7 @@
 #include "platform/Resources.h"
 #include "platform/ScrollView.h"
 #include "platform/Widgets.h"
+#include "platform/sdl/RasterWorker.h"
 #include "platform/sdl/RenderStats.h"
 
 namespace plat::sdl {
@@ -27,7 +28,7 @@ namespace {
 
 constexpr float kHalfW = 360, kHalfH = 640;
 constexpr int kMaxRaster = 4096;
-// Textures a frame did not use are kept this many frames, so a screen shown again soon is free.
+// Text textures no frame used (nor a scan found in the tree) are kept this many frames.
 constexpr uint64_t kKeepFrames = 300;
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -138,23 +139,6 @@ float unit(uint32_t seed, uint32_t i, uint32_t salt) {
 
 float easeOut(float p) { return 1 - (1 - p) * (1 - p); }
 
-// The one colour of a surface whose pixels are all alike, else nothing.
-std::optional<SDL_Color> flatColour(SDL_Surface* s) {
-    if (s->format->BytesPerPixel != 4 || s->w < 1 || s->h < 1 || SDL_LockSurface(s) != 0) return std::nullopt;
-    const auto* first = static_cast<const uint32_t*>(s->pixels);
-    const uint32_t p = *first;
-    bool flat = true;
-    for (int y = 0; flat && y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-        flat = std::all_of(row, row + s->w, [p](uint32_t q) { return q == p; });
-    }
-    SDL_UnlockSurface(s);
-    if (!flat) return std::nullopt;
-    SDL_Color c;
-    SDL_GetRGBA(p, s->format, &c.r, &c.g, &c.b, &c.a);
-    return c;
-}
-
 uint8_t modulate(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * unsigned(b) + 127) / 255); }
 
 SDL_Vertex vertex(float x, float y, Color c, float alpha) {
@@ -164,7 +148,9 @@ SDL_Vertex vertex(float x, float y, Color c, float alpha) {
 }  // namespace
 
 TreeRenderer::TreeRenderer(SDL_Renderer* renderer, const WindowOptions& opt, bool live)
-    : renderer_(renderer), live_(live), fonts_(opt) {}
+    : renderer_(renderer), live_(live), fonts_(opt) {
+    if (live_) worker_ = std::make_unique<RasterWorker>();
+}
 
 bool TreeRenderer::Sizing::animating(int nw, int nh, uint64_t now) {
     bool changed = frame + 1 == now && (nw != w || nh != h);
@@ -175,10 +161,23 @@ bool TreeRenderer::Sizing::animating(int nw, int nh, uint64_t now) {
     return changing >= 2;
 }
 
-TreeRenderer::~TreeRenderer() { clear(); }
+TreeRenderer::~TreeRenderer() {
+    worker_.reset();
+    clear();
+}
 
 void TreeRenderer::clear() {
+    if (worker_) {
+        worker_->cancelQueued();
+        ready_.clear();
+        svgOf_.clear();
+    }
     pictures_.clear();
+    pictureBytes_ = 0;
+    wantedPictures_.clear();
+    wantedLabels_.clear();
+    wantedLabelSet_.clear();
+    wantedKeys_.clear();
     lastRaster_.clear();
     texts_.clear();
     sizing_.clear();
@@ -197,50 +196,69 @@ void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
     if (engine.services.resources != resources_) {
         // Another asset folder: every cached picture may mean another file now.
         resources_ = engine.services.resources;
+        if (worker_) {
+            worker_->cancelQueued();
+            ready_.clear();
+            svgOf_.clear();
+        svgOf_.clear();
+        }
         pictures_.clear();
+        pictureBytes_ = 0;
+        wantedPictures_.clear();
+        wantedKeys_.clear();
         lastRaster_.clear();
         svgText_.clear();
         files_.clear();
     }
 
+    madeThisFrame_ = 0;
+
     // Opacity multiplies down the tree and clips narrow down it (a scroll view clips everything
-    // below it to its viewport); parents come first in draw order, so each node needs only its
-    // parent's values.
-    struct Inherited {
-        float opacity = 1;
-        std::optional<Node::WorldRect> clip;
-    };
-    std::unordered_map<const Node*, Inherited> inherited;
-    auto order = engine.drawOrder();
-    inherited.reserve(order.size());
+    // below it to its viewport).
+    items_.clear();
+    collect(&engine.root(), 1.0f, std::nullopt, items_);
     // Everything before the last opaque screen that covers the canvas is hidden by it.
     size_t firstSeen = 0;
-    for (size_t i = order.size(); i-- > 0;)
-        if (coversCanvas(order[i])) {
+    for (size_t i = items_.size(); i-- > 0;)
+        if (coversCanvas(items_[i].node)) {
             firstSeen = i;
             break;
         }
-    for (size_t i = 0; i < order.size(); ++i) {
-        Node* n = order[i];
-        Inherited mine;
-        if (Node* p = n->parent()) {
-            auto it = inherited.find(p);
-            mine = it != inherited.end() ? it->second : Inherited{effectiveOpacity(p), clipRect(p)};
-            if (p->get<ScrollView>()) {
-                Node::WorldRect view = viewportRect(p);
-                mine.clip = mine.clip ? intersect(*mine.clip, view) : view;
-            }
-        }
-        if (auto* g = n->get<OpacityGroup>()) mine.opacity *= g->alpha;
-        inherited[n] = mine;
-        if (i < firstSeen) continue;
+    for (size_t i = firstSeen; i < items_.size(); ++i) {
+        const Item& it = items_[i];
         ++stats.nodesDrawnThisFrame;
-        if (mine.opacity > 0.0f && setClip(mine.clip)) drawNode(n, mine.opacity, held);
+        if (it.opacity > 0.0f && setClip(it.clip)) drawNode(it.node, it.opacity, held);
     }
     setClip(std::nullopt);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    stats.pictureBytes = pictureBytes_;
     if (frame_ % 60 == 0) evict();
 }
+
+void TreeRenderer::collect(Node* n, float opacity, const std::optional<Node::WorldRect>& clip, std::vector<Item>& out) {
+    if (!n->shownSelf() || n->destroyed()) return;
+    if (clip && outOfReach(n, *clip)) return;
+    if (auto* g = n->get<OpacityGroup>()) opacity *= g->alpha;
+    out.push_back({n, opacity, clip});
+    if (n->children().empty()) return;
+    if (n->get<ScrollView>()) {
+        Node::WorldRect view = viewportRect(n);
+        const std::optional<Node::WorldRect> inner = clip ? intersect(*clip, view) : view;
+        for (auto& c : n->children()) collect(c.get(), opacity, inner, out);
+    } else {
+        for (auto& c : n->children()) collect(c.get(), opacity, clip, out);
+    }
+}
+
+bool TreeRenderer::outOfReach(const Node* n, const Node::WorldRect& clip) {
+    const Node::WorldRect r = n->worldRect();
+    const float x0 = std::min(r.x0, r.x1), x1 = std::max(r.x0, r.x1);
+    const float y0 = std::min(r.y0, r.y1), y1 = std::max(r.y0, r.y1);
+    const float w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return false;
+    return x1 + w < clip.x0 || x0 - w > clip.x1 || y1 + h < clip.y0 || y0 - h > clip.y1;
+}
+
 
 bool TreeRenderer::coversCanvas(const Node* n) {
     if (!n->opaque) return false;
@@ -364,6 +382,11 @@ const fs::path& TreeRenderer::fileOf(const std::string& path) {
 TreeRenderer::Texture* TreeRenderer::emoji(const std::string& path) {
     auto it = pictures_.find(path);
     if (it == pictures_.end()) {
+        if (!mayMake()) {
+            wantPicture(path, 0, 0);
+            return nullptr;
+        }
+        const uint64_t start = SDL_GetPerformanceCounter();
         Texture t;
         std::string seq = path.substr(6);
         if (TTF_Font* font = fonts_.emoji()) {
@@ -378,52 +401,67 @@ TreeRenderer::Texture* TreeRenderer::emoji(const std::string& path) {
         }
         ++mutableStats().picturesLoadedThisFrame;
         ++mutableStats().totalPictureLoads;
+        pictureBytes_ += size_t(t.w) * size_t(t.h) * 4;
         it = pictures_.emplace(path, std::move(t)).first;
+        wantedKeys_.erase(path);
+        charge(start);
     }
     it->second.used = frame_;
     return it->second.tex ? &it->second : nullptr;
 }
 
+std::string TreeRenderer::rasterKey(const std::string& path, int pw, int ph) {
+    return path + '@' + std::to_string(pw) + 'x' + std::to_string(ph);
+}
+
+std::string TreeRenderer::sizedSvg(const std::string& path, const fs::path& file, int pw, int ph) {
+    auto txt = svgText_.find(path);
+    if (txt == svgText_.end()) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        txt = svgText_.emplace(path, ss.str()).first;
+    }
+    return stretchSvg(txt->second, pw, ph);
+}
+
 TreeRenderer::Texture* TreeRenderer::raster(const std::string& path, const fs::path& file, int pw, int ph) {
     bool svg = file.extension() == ".svg";
-    std::string key = svg ? path + '@' + std::to_string(pw) + 'x' + std::to_string(ph) : path;
+    std::string key = svg ? rasterKey(path, pw, ph) : path;
     auto it = pictures_.find(key);
     if (it == pictures_.end()) {
-        Texture t;
-        SurfacePtr s;
-        if (svg) {
-            auto txt = svgText_.find(path);
-            if (txt == svgText_.end()) {
-                std::ifstream in(file, std::ios::binary);
-                std::ostringstream ss;
-                ss << in.rdbuf();
-                txt = svgText_.emplace(path, ss.str()).first;
-            }
-            std::string sized = stretchSvg(txt->second, pw, ph);
-            SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), int(sized.size()));
-            s.reset(IMG_LoadSizedSVG_RW(rw, pw, ph));
-            SDL_RWclose(rw);
-        } else {
-            s.reset(IMG_Load(file.string().c_str()));
-        }
-        if (s) t.tex.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
-        if (t.tex) {
-            t.w = s->w;
-            t.h = s->h;
-            t.flat = flatColour(s.get());
-            SDL_SetTextureBlendMode(t.tex.get(), SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(t.tex.get(), SDL_ScaleModeLinear);
-        } else {
-            warnOnce("picture-load:" + key, "cannot load picture " + path + " from " + file.string() + ": " +
-                                                (s ? SDL_GetError() : IMG_GetError()));
-        }
-        ++mutableStats().picturesLoadedThisFrame;
-        ++mutableStats().totalPictureLoads;
-        it = pictures_.emplace(key, std::move(t)).first;
-        if (svg) lastRaster_[path] = key;
+        const uint64_t start = SDL_GetPerformanceCounter();
+        SurfacePtr s(svg ? rasteriseSvg(sizedSvg(path, file, pw, ph), pw, ph) : SurfacePtr(IMG_Load(file.string().c_str())));
+        std::optional<SDL_Color> flat = s ? flatColour(s.get()) : std::nullopt;
+        it = adopt(key, svg ? path : std::string(), std::move(s), flat, IMG_GetError());
+        charge(start);
     }
     it->second.used = frame_;
     return it->second.tex ? &it->second : nullptr;
+}
+
+std::unordered_map<std::string, TreeRenderer::Texture>::iterator TreeRenderer::adopt(
+    const std::string& key, const std::string& svgPath, SurfacePtr s, std::optional<SDL_Color> flat,
+    const std::string& loadError) {
+    Texture t;
+    if (s) t.tex.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+    if (t.tex) {
+        t.w = s->w;
+        t.h = s->h;
+        t.flat = flat;
+        SDL_SetTextureBlendMode(t.tex.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t.tex.get(), SDL_ScaleModeLinear);
+    } else {
+        warnOnce("picture-load:" + key, "cannot load picture " + key + ": " + (s ? SDL_GetError() : loadError));
+    }
+    ++mutableStats().picturesLoadedThisFrame;
+    ++mutableStats().totalPictureLoads;
+    pictureBytes_ += size_t(t.w) * size_t(t.h) * 4;
+    auto it = pictures_.insert_or_assign(key, std::move(t)).first;
+    it->second.used = frame_;
+    if (!svgPath.empty()) lastRaster_[svgPath] = key;
+    wantedKeys_.erase(key);
+    return it;
 }
 
 TreeRenderer::Texture* TreeRenderer::picture(const std::string& path, int pw, int ph, const void* owner) {
@@ -432,16 +470,38 @@ TreeRenderer::Texture* TreeRenderer::picture(const std::string& path, int pw, in
     if (file.empty()) return nullptr;
     pw = std::clamp(pw, 1, kMaxRaster);
     ph = std::clamp(ph, 1, kMaxRaster);
-    if (live_ && owner && file.extension() == ".svg" && sizing_[owner].animating(pw, ph, frame_)) {
-        std::string exact = path + '@' + std::to_string(pw) + 'x' + std::to_string(ph);
-        auto last = lastRaster_.find(path);
-        if (!pictures_.count(exact) && last != lastRaster_.end()) {
-            auto it = pictures_.find(last->second);
-            if (it != pictures_.end() && it->second.tex) {
-                it->second.used = frame_;
-                return &it->second;
-            }
+    if (file.extension() == ".svg") return svgRaster(path, file, pw, ph, owner);
+    if (!pictures_.count(path) && !mayMake()) {
+        wantPicture(path, 0, 0);
+        return nullptr;
+    }
+    return raster(path, file, pw, ph);
+}
+
+TreeRenderer::Texture* TreeRenderer::svgRaster(const std::string& path, const fs::path& file, int pw, int ph,
+                                               const void* owner) {
+    if (!live_) return raster(path, file, pw, ph);
+    // Sizes are followed on every frame, so that a pop-in is seen as one from its second frame.
+    const bool animating = owner && sizing_[owner].animating(pw, ph, frame_);
+    const std::string exact = rasterKey(path, pw, ph);
+    if (auto it = pictures_.find(exact); it != pictures_.end()) {
+        it->second.used = frame_;
+        return it->second.tex ? &it->second : nullptr;
+    }
+    if (auto last = lastRaster_.find(path); last != lastRaster_.end()) {
+        auto it = pictures_.find(last->second);
+        if (it != pictures_.end() && it->second.tex) {
+            // A size that holds still gets its exact raster before the next frame.
+            if (!animating) wantPicture(path, pw, ph);
+            it->second.used = frame_;
+            return &it->second;
         }
+    }
+    // Nothing of this file to draw yet. Only the first frame rasterises an SVG itself; later ones
+    // leave it to the worker and draw it once it is made.
+    if (frame_ > 1 && worker_) {
+        wantPicture(path, pw, ph);
+        return nullptr;
     }
     return raster(path, file, pw, ph);
 }
@@ -453,6 +513,7 @@ TreeRenderer::Texture* TreeRenderer::sprite(const std::string& path, float px) {
     if (file.empty()) return nullptr;
     int size = 16;
     while (size < px && size < 512) size *= 2;
+    if (file.extension() == ".svg") return svgRaster(path, file, size, size, nullptr);
     return raster(path, file, size, size);
 }
 
@@ -500,47 +561,68 @@ void TreeRenderer::drawPicture(Node* n, const PictureAsset& asset, Color color, 
 
 // ---- labels
 
-void TreeRenderer::drawLabel(Node* n, const Label& label, float opacity) {
-    if (label.text().empty()) return;
-    ScreenRect s = toScreen(n->worldRect());
-    Vec2 ws = n->worldScale();
-    int px = int(std::lround(label.fontSize() * std::fabs(ws.y) * pixelScale_));
-    if (px < 1) return;
+TextStyle TreeRenderer::styleOf(const Node* n, const Label& label) const {
     TextStyle style;
-    style.px = px;
+    style.px = int(std::lround(label.fontSize() * std::fabs(n->worldScale().y) * pixelScale_));
     style.color = label.color();
     style.bold = label.bold;
     style.outline = label.outline;
-    style.wrapPx = label.wrap ? int(std::lround(s.w * pixelScale_)) : 0;
+    const Node::WorldRect r = n->worldRect();
+    style.wrapPx = label.wrap ? int(std::lround(std::fabs(r.x1 - r.x0) * pixelScale_)) : 0;
     style.align = label.align;
+    return style;
+}
+
+void TreeRenderer::drawLabel(Node* n, const Label& label, float opacity) {
+    if (label.text().empty()) return;
+    TextStyle style = styleOf(n, label);
+    if (style.px < 1) return;
     TextKey key{label.version(), label.text(), style};
 
     TextTexture& e = texts_[&label];
-    bool animating = e.sizing.animating(style.px, style.wrapPx, frame_);
-    // While the label grows or shrinks every frame, its last texture is scaled instead.
-    float stretch = 1;
-    TextKey sameLook = e.key;
-    sameLook.style.px = style.px;
-    sameLook.style.wrapPx = style.wrapPx;
-    if (live_ && animating && e.tex && sameLook == key) {
-        stretch = float(style.px) / float(std::max(1, e.key.style.px));
-    } else if (!(e.key == key)) {
-        TextImage img = renderText(fonts_, label.text(), style);
-        e.key = std::move(key);
-        e.tex.reset(img.surface ? SDL_CreateTextureFromSurface(renderer_, img.surface.get()) : nullptr);
-        e.w = img.surface ? img.surface->w : 0;
-        e.h = img.surface ? img.surface->h : 0;
-        e.pad = img.pad;
-        if (e.tex) {
-            SDL_SetTextureBlendMode(e.tex.get(), SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(e.tex.get(), SDL_ScaleModeLinear);
-        }
-        ++mutableStats().texturesRenderedThisFrame;
-        ++mutableStats().totalTextRenders;
-    }
+    const bool animating = e.sizing.animating(style.px, style.wrapPx, frame_);
     e.used = frame_;
-    if (!e.tex || opacity * 255 < 0.5f) return;
+    float stretch = 1;
+    if (!(e.key == key)) {
+        TextKey sameLook = e.key;
+        sameLook.style.px = style.px;
+        sameLook.style.wrapPx = style.wrapPx;
+        if (live_ && e.tex && sameLook == key) {
+            // Only the size changed (a pop-in, a pulse): the last texture is drawn scaled, and once
+            // the size holds still the exact one is rendered between frames.
+            stretch = float(style.px) / float(std::max(1, e.key.style.px));
+            if (!animating) wantLabel(n, &label);
+        } else if (mayMake()) {
+            renderLabel(label, e, std::move(key));
+        } else {
+            // New text past the frame's budget: drawn from the next frame on, never stale.
+            wantLabel(n, &label);
+            return;
+        }
+    }
+    drawLabelTexture(n, label, e, stretch, opacity);
+}
 
+void TreeRenderer::renderLabel(const Label& label, TextTexture& e, TextKey key) {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    TextImage img = renderText(fonts_, label.text(), key.style);
+    e.key = std::move(key);
+    e.tex.reset(img.surface ? SDL_CreateTextureFromSurface(renderer_, img.surface.get()) : nullptr);
+    e.w = img.surface ? img.surface->w : 0;
+    e.h = img.surface ? img.surface->h : 0;
+    e.pad = img.pad;
+    if (e.tex) {
+        SDL_SetTextureBlendMode(e.tex.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(e.tex.get(), SDL_ScaleModeLinear);
+    }
+    ++mutableStats().texturesRenderedThisFrame;
+    ++mutableStats().totalTextRenders;
+    charge(start);
+}
+
+void TreeRenderer::drawLabelTexture(Node* n, const Label& label, const TextTexture& e, float stretch, float opacity) {
+    if (!e.tex || opacity * 255 < 0.5f) return;
+    ScreenRect s = toScreen(n->worldRect());
     float k = stretch / pixelScale_;
     float w = e.w * k, h = e.h * k, pad = e.pad * k;
     float x = label.align == Align::Left    ? s.x - pad
@@ -711,10 +793,28 @@ void TreeRenderer::drawBurst(Node* n, const ParticleBurst& burst, float opacity)
 
 void TreeRenderer::evict() {
     auto old = [this](uint64_t used) { return used + kKeepFrames < frame_; };
-    std::erase_if(pictures_, [&](auto& kv) { return old(kv.second.used); });
-    std::erase_if(lastRaster_, [&](auto& kv) { return !pictures_.count(kv.second); });
+    // Pictures stay for the session while they fit the budget; beyond it the least recently drawn
+    // (or made ahead) go first, never one this frame drew.
+    if (pictureBytes_ > kPictureBudgetBytes) {
+        std::vector<std::pair<uint64_t, std::string>> byUse;
+        byUse.reserve(pictures_.size());
+        for (auto& [key, t] : pictures_)
+            if (t.used < frame_) byUse.emplace_back(t.used, key);
+        std::sort(byUse.begin(), byUse.end());
+        for (auto& [used, key] : byUse) {
+            if (pictureBytes_ <= kPictureBudgetBytes * 9 / 10) break;
+            dropPicture(pictures_.find(key));
+        }
+        std::erase_if(lastRaster_, [&](auto& kv) { return !pictures_.count(kv.second); });
+    }
     std::erase_if(texts_, [&](auto& kv) { return old(kv.second.used); });
     std::erase_if(sizing_, [&](auto& kv) { return old(kv.second.frame); });
+}
+
+void TreeRenderer::dropPicture(std::unordered_map<std::string, Texture>::iterator it) {
+    if (it == pictures_.end()) return;
+    pictureBytes_ -= std::min(pictureBytes_, size_t(it->second.w) * size_t(it->second.h) * 4);
+    pictures_.erase(it);
 }
 
 }  // namespace plat::sdl

@@ -19,6 +19,9 @@ namespace {
 
 constexpr int kCanvasW = 720, kCanvasH = 1280;
 constexpr float kMaxFrameDt = 0.1f;
+// Work between frames (TreeRenderer::prepare) takes at most this much of what a frame leaves, so
+// that input is read again in time even when a frame ran short.
+constexpr double kMaxAheadPerFrame = 0.008;
 
 // Which device owns the engine's one pointer: the mouse, or the first finger down. Touches also
 // arrive as mouse events; those are left to the finger events.
@@ -253,8 +256,11 @@ int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void
                 // minimised window). Under a real vsync the wait leaves a margin, so it never makes
                 // a frame miss its refresh.
                 if (engine.targetFrameRate > 0) {
-                    double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(freq);
                     double budget = 1.0 / engine.targetFrameRate - (vsync ? 0.002 : 0.0);
+                    // What the frame leaves goes first to pictures and text made ahead.
+                    double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(freq);
+                    if (spent < budget) tree.prepare(engine, pixelScale, std::min(kMaxAheadPerFrame, budget - spent));
+                    spent = double(SDL_GetPerformanceCounter() - frameStart) / double(freq);
                     if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000.0));
                 }
             }
