@@ -25,6 +25,7 @@
 #include "UI/UI_Main.h"
 #include "UI/UI_Qiyu.h"
 #include "platform/ScrollView.h"
+#include "platform/sdl/TreeRenderer.h"
 
 namespace {
 
@@ -271,6 +272,8 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("work between frames: worst %.1f us (budget %.0f us)\n", frames.idleWorst(), Frames::kIdleBudgetUs);
+    std::printf("picture rasters kept after every screen: %.1f MiB (budget %zu MiB)\n",
+                double(plat::sdl::renderStats().pictureBytes) / (1 << 20), plat::sdl::TreeRenderer::kPictureBudgetBytes >> 20);
     std::printf("intern roster steady frame: 30 slots %.1f us, 1000 slots %.1f us, ratio %.3f   goal: <= %.1f -> %s\n",
                 r30, r1000, r1000 / r30, kRosterGoal, r1000 / r30 <= kRosterGoal ? "met" : "MISSED");
     std::printf("goal: every opening frame <= %.1f x the steady main frame -> %s\n", kGoal, worst <= kGoal ? "met" : "MISSED");
