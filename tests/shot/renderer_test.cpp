@@ -115,6 +115,14 @@ fs::path fixtureAssets() {
     writeFile(root / "img/ui/spark.svg",
               R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">)"
               R"(<circle cx="16" cy="16" r="14" fill="#ffffff"/></svg>)");
+    // Tall enough to be rasterised in bands on a first frame: a gradient crossed by white bars, two
+    // of them across the seams of three bands, with edges inside pixels.
+    writeFile(root / "img/ui/tall.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="100" viewBox="0 0 60 100"><defs>)"
+              R"(<linearGradient id="g" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="0" y2="100">)"
+              R"(<stop offset="0%" stop-color="#ff0000"/><stop offset="100%" stop-color="#0000ff"/></linearGradient></defs>)"
+              R"svg(<rect width="60" height="100" fill="url(#g)"/><path d="M0 3.3 H60 V7.7 H0 Z M0 33.1 H60 V33.6 H0 Z )svg"
+              R"svg(M0 66.4 H60 V66.9 H0 Z M0 90 H60 V95 H0 Z" fill="#ffffff"/></svg>)svg");
     return root;
 }
 
@@ -339,7 +347,13 @@ public:
         SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(target_);
     }
-    void draw() { tree_->draw(engine(), 1.0f, nullptr); }
+    void draw() {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        tree_->draw(engine(), 1.0f, nullptr);
+        SDL_RenderFlush(renderer_);
+    }
+    uint32_t at(int x, int y) const { return static_cast<const uint32_t*>(target_->pixels)[size_t(y) * size_t(target_->pitch / 4) + size_t(x)]; }
     // Work between frames until nothing is left (the raster thread may still be busy).
     void settle() {
         for (int i = 0; i < 400 && tree_->prepare(engine(), 1.0f, 0.05); ++i) SDL_Delay(5);
@@ -350,6 +364,24 @@ private:
     SDL_Renderer* renderer_;
     std::unique_ptr<sdl::TreeRenderer> tree_;
 };
+
+TEST_F(RendererShot, OnScreenTheFirstFrameRasterisesLargePicturesInBandsThatMeetWithoutASeam) {
+    // A 600 x 1000 gradient with white bars: cut into bands, every row must match the picture
+    // rasterised whole, seams included.
+    Node* n = add("tall", 0, 0, 600, 1000);
+    picture(n, "ui/tall");
+    LiveCanvas live;
+    live.draw();
+    EXPECT_GE(sdl::renderStats().picturesLoadedThisFrame, 1);
+    Image whole = shoot("bands");
+    int differing = 0;
+    for (int y = 140; y < 1140; ++y)
+        for (int x = 60; x < 660; x += 3) {
+            const uint32_t a = live.at(x, y), b = whole.at(x, y);
+            differing += std::abs(red(a) - red(b)) > 2 || std::abs(green(a) - green(b)) > 2 || std::abs(blue(a) - blue(b)) > 2;
+        }
+    EXPECT_EQ(differing, 0);
+}
 
 TEST_F(RendererShot, OnScreenAHiddenScreenIsMadeAheadAndKeptSoItsOpeningMakesNothing) {
     Node* shown = add("shown", 0, 300, 200, 100);

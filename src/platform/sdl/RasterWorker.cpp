@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace plat::sdl {
 
@@ -35,6 +36,18 @@ SurfacePtr rasteriseSvg(const std::string& svg, int pw, int ph) {
     SurfacePtr s(IMG_LoadSizedSVG_RW(rw, pw, ph));
     SDL_RWclose(rw);
     return s;
+}
+
+void rasteriseBands(std::vector<BandJob>& jobs) {
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < jobs.size();) jobs[i].surface = rasteriseSvg(jobs[i].svg, jobs[i].pw, jobs[i].ph);
+    };
+    const size_t threads = kThreaded ? std::min<size_t>({jobs.size(), 8, std::max(1u, std::thread::hardware_concurrency())}) : 1;
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
 }
 
 RasterWorker::RasterWorker() {

@@ -24,6 +24,15 @@ std::optional<SDL_Color> flatColour(SDL_Surface* s);
 // `svg` (already sized to pw x ph) as a surface; null with IMG_GetError() set when it cannot be read.
 SurfacePtr rasteriseSvg(const std::string& svg, int pw, int ph);
 
+// One piece of a raster: rows y0 .. y0 + ph of a picture pw wide, from an SVG of just those rows.
+struct BandJob {
+    std::string svg;
+    int pw = 0, ph = 0, y0 = 0;
+    SurfacePtr surface;  // the result; null when it could not be made
+};
+// Makes every job, on as many threads as the machine has (up to 8), and returns when all are done.
+void rasteriseBands(std::vector<BandJob>& jobs);
+
 class RasterWorker {
 public:
     struct Done {

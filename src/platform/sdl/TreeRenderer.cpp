@@ -124,6 +124,45 @@ std::string stretchSvg(const std::string& svg, int w, int h) {
     return svg.substr(0, open) + tag + svg.substr(innerEnd);
 }
 
+// Rows [y0, y1) of an SVG sized to pw x ph by stretchSvg, as an SVG of its own: the same picture
+// through a viewBox cut to those rows, so bands rasterised apart and stacked give the whole raster.
+// Empty when the root tag has no viewBox to cut.
+std::string bandOf(const std::string& sized, int ph, int y0, int y1) {
+    size_t open = sized.find("<svg");
+    size_t close = open == std::string::npos ? open : sized.find('>', open);
+    if (close == std::string::npos) return {};
+    size_t inner = open + 4, innerEnd = close;
+    if (innerEnd > inner && sized[innerEnd - 1] == '/') --innerEnd;
+    auto attrs = parseAttributes(std::string_view(sized).substr(inner, innerEnd - inner));
+    if (!attrs) return {};
+    std::string tag = "<svg";
+    bool cut = false;
+    for (auto& a : *attrs) {
+        if (a.name == "height") continue;
+        if (a.name == "viewBox") {
+            double vx = 0, vy = 0, vw = 0, vh = 0;
+            std::istringstream in(a.value);
+            char sep;
+            if (!(in >> vx)) return {};
+            if (in.peek() == ',') in >> sep;
+            if (!(in >> vy)) return {};
+            if (in.peek() == ',') in >> sep;
+            if (!(in >> vw)) return {};
+            if (in.peek() == ',') in >> sep;
+            if (!(in >> vh) || vh <= 0) return {};
+            std::ostringstream vb;
+            vb.precision(10);
+            vb << vx << ' ' << vy + vh * y0 / ph << ' ' << vw << ' ' << vh * (y1 - y0) / ph;
+            a.value = vb.str();
+            cut = true;
+        }
+        tag += ' ' + a.name + '=' + a.quote + a.value + a.quote;
+    }
+    if (!cut) return {};
+    tag += " height=\"" + std::to_string(y1 - y0) + '"';
+    return sized.substr(0, open) + tag + sized.substr(innerEnd);
+}
+
 // Deterministic noise for effects: the same seed draws the same burst in every frame and run.
 uint32_t mix32(uint32_t x) {
     x ^= x >> 16;
@@ -224,6 +263,7 @@ void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
             firstSeen = i;
             break;
         }
+    if (live_ && frame_ == 1) makeFirstFrame(firstSeen);
     for (size_t i = firstSeen; i < items_.size(); ++i) {
         const Item& it = items_[i];
         ++stats.nodesDrawnThisFrame;
@@ -233,6 +273,75 @@ void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     stats.pictureBytes = pictureBytes_;
     if (frame_ % 60 == 0) evict();
+}
+
+void TreeRenderer::makeFirstFrame(size_t firstSeen) {
+    // The pictures this frame shows, each at its size, rasterised side by side and large ones in
+    // bands, so the first frame waits for the slowest band rather than for every picture in turn.
+    struct Want {
+        std::string key, path;
+        int pw, ph;
+    };
+    std::vector<Want> wants;
+    for (size_t i = firstSeen; i < items_.size(); ++i) {
+        Node* n = items_[i].node;
+        const auto* pic = n->get<Picture>();
+        if (!pic || pic->asset.empty() || isEmoji(pic->asset.path) || items_[i].opacity <= 0) continue;
+        const fs::path& file = fileOf(pic->asset.path);
+        if (file.empty() || file.extension() != ".svg") continue;
+        ScreenRect r = toScreen(n->worldRect());
+        const int pw = std::clamp(int(std::lround(r.w * pixelScale_)), 1, kMaxRaster);
+        const int ph = std::clamp(int(std::lround(r.h * pixelScale_)), 1, kMaxRaster);
+        std::string key = rasterKey(pic->asset.path, pw, ph);
+        if (pictures_.count(key) || std::any_of(wants.begin(), wants.end(), [&](auto& w) { return w.key == key; }))
+            continue;
+        wants.push_back({std::move(key), pic->asset.path, pw, ph});
+    }
+    std::vector<BandJob> jobs;
+    std::vector<std::pair<size_t, size_t>> bandsOf;  // per want: first job, count
+    constexpr int kBandPixels = 160 * 1024;
+    for (const Want& w : wants) {
+        const std::string sized = sizedSvg(w.path, fileOf(w.path), w.pw, w.ph);
+        const int bands = std::clamp(w.pw * w.ph / kBandPixels, 1, 8);
+        const size_t first = jobs.size();
+        for (int b = 0; b < bands; ++b) {
+            const int y0 = w.ph * b / bands, y1 = w.ph * (b + 1) / bands;
+            std::string band = bands == 1 ? sized : bandOf(sized, w.ph, y0, y1);
+            if (band.empty()) {  // no viewBox to cut: the whole picture in one piece
+                jobs.resize(first);
+                jobs.push_back({sized, w.pw, w.ph, 0, nullptr});
+                break;
+            }
+            jobs.push_back({std::move(band), w.pw, y1 - y0, y0, nullptr});
+        }
+        bandsOf.emplace_back(first, jobs.size() - first);
+    }
+    if (jobs.empty()) return;
+    const uint64_t start = SDL_GetPerformanceCounter();
+    rasteriseBands(jobs);
+    for (size_t i = 0; i < wants.size(); ++i) {
+        const auto [first, count] = bandsOf[i];
+        SurfacePtr whole;
+        if (count == 1) {
+            whole = std::move(jobs[first].surface);
+        } else {
+            whole.reset(SDL_CreateRGBSurfaceWithFormat(0, wants[i].pw, wants[i].ph, 32, SDL_PIXELFORMAT_ARGB8888));
+            for (size_t j = first; whole && j < first + count; ++j) {
+                if (!jobs[j].surface) {
+                    whole.reset();
+                    break;
+                }
+                SDL_SetSurfaceBlendMode(jobs[j].surface.get(), SDL_BLENDMODE_NONE);
+                SDL_Rect at{0, jobs[j].y0, jobs[j].pw, jobs[j].ph};
+                SDL_BlitSurface(jobs[j].surface.get(), nullptr, whole.get(), &at);
+            }
+        }
+        // A picture whose bands could not be made is left to the usual path, which reports why.
+        if (!whole) continue;
+        std::optional<SDL_Color> flat = flatColour(whole.get());
+        adopt(wants[i].key, wants[i].path, std::move(whole), flat, {});
+    }
+    charge(start);
 }
 
 void TreeRenderer::collect(Node* n, float opacity, const std::optional<Node::WorldRect>& clip, std::vector<Item>& out) {

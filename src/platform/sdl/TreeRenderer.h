@@ -114,6 +114,8 @@ private:
     };
     // The shown subtree of `n` in draw order, parents first, less what lies out of reach.
     void collect(Node* n, float opacity, const std::optional<Node::WorldRect>& clip, std::vector<Item>& out);
+    // The window's first frame: rasterises every SVG it shows at once, in parallel (see RasterWorker).
+    void makeFirstFrame(size_t firstSeen);
     void drawNode(Node* n, float opacity, const Button* held);
     void drawLabelTexture(Node* n, const Label& label, const TextTexture& e, float stretch, float opacity);
     // Whether `n`, drawn inside `clip`, is out of reach there: its rect grown by its own width and
