@@ -601,7 +601,7 @@ TEST_F(RendererShot, PlayingEffectsDrawAndStoppedOnesDoNot) {
     struct Case {
         const char* effect;
     };
-    for (Case c : {Case{"flash"}, Case{"ring"}, Case{"hit"}, Case{"stars"}}) {
+    for (Case c : {Case{"flash"}, Case{"ring"}, Case{"hit"}, Case{"recruit"}}) {
         SCOPED_TRACE(c.effect);
         freshScene();
         Node* n = add("fx", 0, 0, 300, 300);

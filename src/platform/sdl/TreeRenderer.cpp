@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -854,15 +855,58 @@ void TreeRenderer::drawAnim(Node* n, const SkeletonAnim& anim, float opacity) {
             drawSprite("ui/spark", cx + d * std::cos(ang), cy + d * std::sin(ang), radius * 0.35f * (1 - p), c, a, 0,
                        SDL_BLENDMODE_ADD);
         }
-    } else if (fx == "stars") {
-        // Five little stars twinkling while they circle the node.
-        for (int i = 0; i < 5; ++i) {
-            float phase = float(i) / 5;
-            float tw = std::sin(kPi * std::fmod(p * 2 + phase, 1.0f));
-            float ang = 2 * kPi * (phase + p * 0.25f);
-            float d = radius * (0.55f + 0.25f * std::sin(kPi * (p + phase)));
-            float size = radius * 0.32f * (0.5f + 0.5f * tw);
-            drawStar(cx + d * std::cos(ang), cy + d * std::sin(ang), 4, size, size * 0.3f, p * kPi, c, opacity * tw);
+    } else if (fx == "recruit") {
+        // Resumes shuffled round the centre ever faster under a turning fan of light, then drawn
+        // together into one, which goes off in a flash with sparks: a candidate picked.
+        constexpr int kCards = 6;
+        const float gather = std::clamp((p - 0.72f) / 0.16f, 0.0f, 1.0f);  // 0 while shuffling, 1 once gathered
+        const float fan = opacity * std::min(1.0f, p * 5) * (1 - gather * 0.6f);
+        drawRays(cx, cy, 12, radius * 0.08f, radius * 0.95f, 0.09f, p * 2.2f, c, fan * 0.55f);
+        drawSprite("ui/spark", cx, cy, radius * (0.9f + 0.5f * gather), c, fan * 0.5f, 0, SDL_BLENDMODE_ADD);
+        struct Card {
+            float x, y, size, alpha, angle, depth;
+        };
+        std::array<Card, kCards> cards{};
+        const float spin = 2 * kPi * (0.35f * p + 1.6f * p * p);
+        const float reach = 1 - easeOut(gather);
+        for (int i = 0; i < kCards; ++i) {
+            const float a = spin + 2 * kPi * float(i) / kCards;
+            const float depth = std::sin(a);  // -1 behind, 1 in front
+            const float k = 0.78f + 0.22f * (depth + 1) / 2;
+            cards[size_t(i)] = {cx + std::cos(a) * radius * 0.62f * reach, cy + depth * radius * 0.2f * reach,
+                                radius * 0.46f * k * (1 - 0.35f * gather), opacity * (0.55f + 0.45f * (depth + 1) / 2),
+                                float(std::cos(a) * 14.0f), depth};
+        }
+        std::sort(cards.begin(), cards.end(), [](const Card& l, const Card& r) { return l.depth < r.depth; });
+        const float cardsAlpha = 1 - std::clamp((p - 0.86f) / 0.06f, 0.0f, 1.0f);
+        for (const Card& k : cards)
+            if (cardsAlpha > 0)
+                drawSprite("ui/resume", k.x, k.y, k.size, Color{255, 255, 255, 255}, k.alpha * cardsAlpha * std::min(1.0f, p * 8),
+                           k.angle, SDL_BLENDMODE_BLEND);
+        // A few glints on the orbit while it turns.
+        for (int i = 0; i < 3; ++i) {
+            const float phase = float(i) / 3;
+            const float tw = std::sin(kPi * std::fmod(p * 3 + phase, 1.0f));
+            const float ang = 2 * kPi * phase - spin * 0.5f;
+            const float size = radius * 0.12f * tw * (1 - gather);
+            if (size > 0.5f)
+                drawStar(cx + std::cos(ang) * radius * 0.8f, cy + std::sin(ang) * radius * 0.34f, 4, size, size * 0.28f,
+                         p * kPi, c, opacity * tw);
+        }
+        // The pick: a ring and sparks from the centre.
+        const float pop = std::clamp((p - 0.84f) / 0.16f, 0.0f, 1.0f);
+        if (pop > 0) {
+            const float e = easeOut(pop), fade = opacity * (1 - pop);
+            drawSprite("ui/spark", cx, cy, radius * (0.5f + 0.9f * e), Color{255, 255, 255, 255}, fade, 0, SDL_BLENDMODE_ADD);
+            const float r = radius * (0.2f + 0.75f * e);
+            if (sprite("ui/ring", 2 * r * pixelScale_)) drawSprite("ui/ring", cx, cy, 2 * r, c, fade, 0, SDL_BLENDMODE_ADD);
+            else drawAnnulus(cx, cy, r * 0.8f, radius * 0.05f, c, fade);
+            for (int i = 0; i < 8; ++i) {
+                const float ang = 2 * kPi * float(i) / 8 + 0.3f;
+                const float d = radius * (0.15f + 0.7f * e);
+                drawSprite("ui/spark", cx + d * std::cos(ang), cy + d * std::sin(ang), radius * 0.16f * (1 - pop), c, fade, 0,
+                           SDL_BLENDMODE_ADD);
+            }
         }
     } else {
         if (fx != "flash") warnOnce("effect:" + fx, "unknown animation effect \"" + fx + "\" on " + n->path() + "; drawing flash");

@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""Draws the scene art of the UI kit that is made by script: the battle scene's backdrop
+(assets/img/ui/bg_battle.svg), an office at night, the wall of windows over the city, a row of filing
+cabinets with the office's clutter on them, and the floor where the two sides meet, a meeting-room
+carpet under them and the desks of the department around it; and the resume card the recruiting
+draw shuffles (ui/resume.svg). The fighters stand at about (210, 870) and (510, 440), the interns' slots at (170, 210) and
+(550, 1080); the art keeps those places calm. Gradients use userSpaceOnUse units (the rasteriser draws
+fractional units flat). Deterministic: run it from anywhere, it rewrites the files it owns."""
+import pathlib
+import random
+
+UI = pathlib.Path(__file__).resolve().parent.parent / "assets" / "img" / "ui"
+W, H = 720, 1280
+FLOOR = 700  # where the wall meets the floor
+
+
+def lin(id_, y0, y1, stops, x0=0, x1=0):
+    s = "".join(f'<stop offset="{o}%" stop-color="{c}"' + (f' stop-opacity="{a}"' if a is not None else "") + "/>"
+                for o, c, a in stops)
+    return f'<linearGradient id="{id_}" gradientUnits="userSpaceOnUse" x1="{x0}" y1="{y0}" x2="{x1}" y2="{y1}">{s}</linearGradient>'
+
+
+def rad(id_, cx, cy, r, stops):
+    s = "".join(f'<stop offset="{o}%" stop-color="{c}" stop-opacity="{a}"/>' for o, c, a in stops)
+    return f'<radialGradient id="{id_}" gradientUnits="userSpaceOnUse" cx="{cx}" cy="{cy}" r="{r}">{s}</radialGradient>'
+
+
+def windows(rng):
+    """Four tall windows with the city behind them."""
+    out = []
+    for x in (30, 200, 370, 540):
+        out.append(f'<rect x="{x}" y="150" width="150" height="420" rx="6" fill="#151a48" stroke="#5a63b8" '
+                   f'stroke-opacity="0.5" stroke-width="3"/>')
+        bx = x + 6
+        while bx < x + 144:
+            bw = rng.randint(12, 30)
+            bw = min(bw, x + 144 - bx)
+            top = rng.randint(260, 500)
+            out.append(f'<rect x="{bx}" y="{top}" width="{bw}" height="{566 - top}" fill="#23296a"/>')
+            for wy in range(top + 8, 560, 18):
+                for wx in range(bx + 3, bx + bw - 4, 8):
+                    if rng.random() < 0.45:
+                        out.append(f'<rect x="{wx}" y="{wy}" width="4" height="6" fill="#ffe08a" '
+                                   f'opacity="{rng.uniform(0.35, 0.8):.2f}"/>')
+            bx += bw + 3
+        out.append(f'<rect x="{x + 73}" y="150" width="4" height="420" fill="#5a63b8" opacity="0.45"/>')
+    return out
+
+
+def monitor(x, y, glow):
+    """A flat screen on a stand, its picture lit; (x, y) the bottom of the stand."""
+    return [f'<rect x="{x - 4}" y="{y - 12}" width="8" height="12" fill="#3a3f7a"/>',
+            f'<rect x="{x - 16}" y="{y - 3}" width="32" height="4" rx="2" fill="#3a3f7a"/>',
+            f'<rect x="{x - 30}" y="{y - 50}" width="60" height="40" rx="4" fill="#1b1f4d" stroke="#59609f" stroke-width="2"/>',
+            f'<rect x="{x - 26}" y="{y - 46}" width="52" height="32" rx="2" fill="{glow}" opacity="0.85"/>',
+            f'<rect x="{x - 22}" y="{y - 40}" width="28" height="4" fill="#ffffff" opacity="0.55"/>',
+            f'<rect x="{x - 22}" y="{y - 32}" width="38" height="3" fill="#ffffff" opacity="0.35"/>',
+            f'<rect x="{x - 22}" y="{y - 25}" width="20" height="3" fill="#ffffff" opacity="0.35"/>']
+
+
+def plant(x, y, s=1.0):
+    """A potted plant; (x, y) the bottom of the pot."""
+    leaves = []
+    for dx, dy, rx, ry, c in ((-14, -46, 11, 22, "#2f9e6a"), (14, -46, 11, 22, "#2f9e6a"), (0, -58, 12, 26, "#3dbd7d"),
+                              (-22, -34, 9, 16, "#23825a"), (22, -34, 9, 16, "#23825a")):
+        leaves.append(f'<ellipse cx="{x + dx * s:.1f}" cy="{y + dy * s:.1f}" rx="{rx * s:.1f}" ry="{ry * s:.1f}" fill="{c}"/>')
+    return leaves + [f'<path d="M {x - 16 * s:.1f} {y - 24 * s:.1f} H {x + 16 * s:.1f} L {x + 12 * s:.1f} {y} H {x - 12 * s:.1f} Z" '
+                     f'fill="#c8734a"/>',
+                     f'<rect x="{x - 18 * s:.1f}" y="{y - 28 * s:.1f}" width="{36 * s:.1f}" height="{6 * s:.1f}" rx="2" fill="#e08a5a"/>']
+
+
+def binders(x, y, rng):
+    """A row of binders standing on the counter; (x, y) their bottom-left."""
+    out, bx = [], x
+    for c in ("#d9534f", "#4f8fd9", "#f0ad4e", "#5cb85c", "#9b6fd6"):
+        h = rng.randint(34, 44)
+        out.append(f'<rect x="{bx}" y="{y - h}" width="11" height="{h}" rx="1" fill="{c}"/>')
+        out.append(f'<rect x="{bx + 2}" y="{y - h + 8}" width="7" height="9" fill="#ffffff" opacity="0.7"/>')
+        bx += 12
+    return out
+
+
+def trophy(x, y):
+    return [f'<rect x="{x - 12}" y="{y - 8}" width="24" height="8" rx="2" fill="#8a6a2a"/>',
+            f'<rect x="{x - 3}" y="{y - 20}" width="6" height="12" fill="#e8b84a"/>',
+            f'<path d="M {x - 15} {y - 44} H {x + 15} Q {x + 14} {y - 20} {x} {y - 20} Q {x - 14} {y - 20} {x - 15} {y - 44} Z" fill="#ffd36a"/>',
+            f'<path d="M {x - 15} {y - 40} Q {x - 26} {y - 38} {x - 13} {y - 28}" fill="none" stroke="#ffd36a" stroke-width="3"/>',
+            f'<path d="M {x + 15} {y - 40} Q {x + 26} {y - 38} {x + 13} {y - 28}" fill="none" stroke="#ffd36a" stroke-width="3"/>']
+
+
+def cabinets(rng):
+    """The filing cabinets along the wall, the counter on them and what stands on it."""
+    out = ['<rect x="0" y="606" width="720" height="94" fill="url(#cab)"/>']
+    for i, x in enumerate(range(0, 720, 90)):
+        out.append(f'<rect x="{x + 4}" y="614" width="82" height="82" rx="4" fill="#2b3070" stroke="#4a52a0" stroke-width="2"/>')
+        for dy in (0, 40):
+            out.append(f'<rect x="{x + 10}" y="{620 + dy}" width="70" height="34" rx="3" fill="#323880" stroke="#5a63b8" '
+                       f'stroke-opacity="0.6" stroke-width="1.5"/>')
+            out.append(f'<rect x="{x + 33}" y="{632 + dy}" width="24" height="6" rx="3" fill="#aab0e8" opacity="0.8"/>')
+            out.append(f'<rect x="{x + 37}" y="{644 + dy}" width="16" height="6" fill="#f4f1ff" opacity="0.35"/>')
+    out.append('<rect x="0" y="596" width="720" height="12" fill="url(#counter)"/>')
+    out.append('<rect x="0" y="596" width="720" height="2" fill="#c9cdf5" opacity="0.55"/>')
+    # On the counter, left to right, clear of the enemy who stands in front of the right half.
+    out += plant(28, 596, 0.8)
+    out += monitor(112, 596, "#4fd6ff")
+    out += binders(160, 596, rng)
+    out += trophy(252, 596)
+    out += monitor(318, 596, "#7cff9a")
+    out += [f'<rect x="376" y="{596 - 10 - 4 * k}" width="34" height="4" rx="1" fill="{c}"/>'
+            for k, c in enumerate(("#f4f1ff", "#dfe3ff", "#f4f1ff", "#cfd4ff"))]
+    out += monitor(470, 596, "#ff9ad8")
+    out += binders(520, 596, rng)
+    out += monitor(640, 596, "#4fd6ff")
+    out += plant(700, 596, 0.8)
+    return out
+
+
+def floor():
+    out = [f'<rect x="0" y="{FLOOR}" width="720" height="{H - FLOOR}" fill="url(#floor)"/>']
+    # Carpet tiles in perspective from a vanishing point above the counter.
+    for i in range(-8, 9):
+        x0 = 360 + i * 28
+        x1 = 360 + i * 150
+        out.append(f'<line x1="{x0}" y1="{FLOOR}" x2="{x1}" y2="{H}" stroke="#6b5fc0" stroke-opacity="0.16" stroke-width="2"/>')
+    y, step = FLOOR, 22.0
+    while y < H:
+        out.append(f'<line x1="0" y1="{y:.0f}" x2="720" y2="{y:.0f}" stroke="#6b5fc0" stroke-opacity="0.12" stroke-width="2"/>')
+        y += step
+        step *= 1.22
+    # The meeting-room carpet where the two sides face each other.
+    out.append('<ellipse cx="360" cy="880" rx="330" ry="120" fill="url(#rug)"/>')
+    out.append('<ellipse cx="360" cy="880" rx="330" ry="120" fill="none" stroke="#e8b84a" stroke-opacity="0.55" stroke-width="4"/>')
+    out.append('<ellipse cx="360" cy="880" rx="300" ry="104" fill="none" stroke="#e8b84a" stroke-opacity="0.3" stroke-width="2" '
+               'stroke-dasharray="10 8"/>')
+    out.append('<path d="M 360 790 L 378 880 L 360 970 L 342 880 Z" fill="#e8b84a" opacity="0.18"/>')
+    out.append('<path d="M 120 880 L 360 862 L 600 880 L 360 898 Z" fill="#e8b84a" opacity="0.12"/>')
+    return out
+
+
+def desks():
+    """Desks of the department at the lower edge, left and right, seen from behind their chairs."""
+    out = []
+    # Left: a desk with a monitor and a mug, a chair in front.
+    out.append('<path d="M -10 1120 L 230 1120 L 250 1168 L -10 1168 Z" fill="#3a2f6e"/>')
+    out.append('<rect x="-10" y="1112" width="244" height="10" rx="3" fill="#5a4c9a"/>')
+    out += monitor(110, 1112, "#4fd6ff")
+    out.append('<rect x="176" y="1092" width="18" height="20" rx="3" fill="#f4f1ff"/>')
+    out.append('<path d="M 194 1097 q 9 4 0 11" fill="none" stroke="#f4f1ff" stroke-width="3"/>')
+    out.append('<rect x="60" y="1180" width="110" height="90" rx="26" fill="#22224f"/>')
+    out.append('<rect x="74" y="1192" width="82" height="60" rx="20" fill="#2e2e66"/>')
+    # Right edge: a water cooler and a tall plant, clear of the interns' slots.
+    out.append('<rect x="668" y="930" width="48" height="110" rx="6" fill="#d8dcf5"/>')
+    out.append('<rect x="672" y="880" width="40" height="54" rx="14" fill="#8fd4ff" opacity="0.85"/>')
+    out.append('<rect x="684" y="960" width="16" height="8" rx="2" fill="#5a63b8"/>')
+    out += plant(40, 1000, 1.3)
+    return out
+
+
+def resume():
+    """A resume on a square canvas (effects draw square sprites): photo, name bar, lines, and the
+    round stamp of a candidate picked."""
+    body = ['<rect x="30" y="14" width="72" height="100" rx="5" fill="#000000" opacity="0.25"/>',
+            '<rect x="26" y="10" width="72" height="100" rx="5" fill="url(#paper)"/>',
+            '<rect x="26" y="10" width="72" height="18" rx="5" fill="#4f6fd9"/>',
+            '<rect x="26" y="22" width="72" height="6" fill="#4f6fd9"/>',
+            '<rect x="34" y="34" width="22" height="26" rx="3" fill="#cfd8ff"/>',
+            '<circle cx="45" cy="43" r="6" fill="#f2c49b"/>',
+            '<path d="M 36 60 Q 45 48 54 60 Z" fill="#4f6fd9"/>',
+            '<rect x="60" y="36" width="30" height="5" rx="2" fill="#5a6090"/>',
+            '<rect x="60" y="46" width="24" height="4" rx="2" fill="#9aa0c8"/>',
+            '<rect x="60" y="54" width="28" height="4" rx="2" fill="#9aa0c8"/>']
+    body += [f'<rect x="34" y="{y}" width="{w}" height="4" rx="2" fill="#b4b9dc"/>'
+             for y, w in ((68, 56), (76, 48), (84, 54), (92, 40))]
+    body += ['<circle cx="82" cy="92" r="13" fill="none" stroke="#e0403a" stroke-width="3" opacity="0.85"/>',
+             '<path d="M 75 92 L 80 97 L 89 86" fill="none" stroke="#e0403a" stroke-width="3.5" '
+             'stroke-linecap="round" stroke-linejoin="round" opacity="0.9"/>']
+    defs = lin("paper", 10, 110, [(0, "#ffffff", None), (100, "#e4e6f5", None)])
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 128 128">\n'
+            f"<defs>\n{defs}\n</defs>\n" + "\n".join(body) + "\n</svg>\n")
+
+
+def battle():
+    rng = random.Random(20261225)
+    defs = "\n".join([
+        lin("wall", 0, 760, [(0, "#0d1030", None), (55, "#242a66", None), (100, "#3b2f72", None)]),
+        lin("floor", FLOOR, H, [(0, "#2a2060", None), (100, "#0a0a24", None)]),
+        lin("cab", 606, 700, [(0, "#262b66", None), (100, "#1a1d4d", None)]),
+        lin("counter", 596, 608, [(0, "#8b90d0", None), (100, "#4a4f96", None)]),
+        rad("rug", 360, 880, 330, [(0, "#6a2f6e", 0.75), (70, "#4a2360", 0.65), (100, "#2a1a4a", 0.5)]),
+        rad("spotA", 510, 500, 230, [(0, "#ff7a7a", 0.30), (100, "#ff7a7a", 0)]),
+        rad("spotB", 210, 880, 250, [(0, "#7ad8ff", 0.30), (100, "#7ad8ff", 0)]),
+        rad("vig", 360, 640, 820, [(0, "#000", 0), (65, "#000", 0), (100, "#000", 0.6)]),
+    ])
+    body = ['<rect x="0" y="0" width="720" height="760" fill="url(#wall)"/>']
+    body += windows(rng)
+    body += cabinets(rng)
+    body += floor()
+    body += desks()
+    body += ['<rect x="0" y="0" width="720" height="1280" fill="url(#spotA)"/>',
+             '<rect x="0" y="0" width="720" height="1280" fill="url(#spotB)"/>',
+             '<rect x="0" y="0" width="720" height="1280" fill="url(#vig)"/>']
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="0 0 {W} {H}">\n'
+            f"<defs>\n{defs}\n</defs>\n" + "\n".join(body) + "\n</svg>\n")
+
+
+def main():
+    (UI / "bg_battle.svg").write_text(battle())
+    (UI / "resume.svg").write_text(resume())
+
+
+if __name__ == "__main__":
+    main()
