@@ -2,8 +2,9 @@
 """Draws the scene art of the UI kit that is made by script: the battle scene's backdrop
 (assets/img/ui/bg_battle.svg), an office at night, the wall of windows over the city, a row of filing
 cabinets with the office's clutter on them, and the floor where the two sides meet, a meeting-room
-carpet under them and the desks of the department around it; and the resume card the recruiting
-draw shuffles (ui/resume.svg). The fighters stand at about (210, 870) and (510, 440), the interns' slots at (170, 210) and
+carpet under them and the desks of the department around it; the campus of the campus recruiting
+screen (ui/bg_campus.svg), a job fair on a lawn at dusk seen around that screen's two panels; and the
+resume card the recruiting draw shuffles (ui/resume.svg). The fighters stand at about (210, 870) and (510, 440), the interns' slots at (170, 210) and
 (550, 1080); the art keeps those places calm. Gradients use userSpaceOnUse units (the rasteriser draws
 fractional units flat). Deterministic: run it from anywhere, it rewrites the files it owns."""
 import pathlib
@@ -100,7 +101,8 @@ def cabinets(rng):
             out.append(f'<rect x="{x + 37}" y="{644 + dy}" width="16" height="6" fill="#f4f1ff" opacity="0.35"/>')
     out.append('<rect x="0" y="596" width="720" height="12" fill="url(#counter)"/>')
     out.append('<rect x="0" y="596" width="720" height="2" fill="#c9cdf5" opacity="0.55"/>')
-    # On the counter, left to right, clear of the enemy who stands in front of the right half.
+    # On the counter, left to right; the middle of the right half stays clear, behind the enemy's
+    # life bar.
     out += plant(28, 596, 0.8)
     out += monitor(112, 596, "#4fd6ff")
     out += binders(160, 596, rng)
@@ -108,8 +110,6 @@ def cabinets(rng):
     out += monitor(318, 596, "#7cff9a")
     out += [f'<rect x="376" y="{596 - 10 - 4 * k}" width="34" height="4" rx="1" fill="{c}"/>'
             for k, c in enumerate(("#f4f1ff", "#dfe3ff", "#f4f1ff", "#cfd4ff"))]
-    out += monitor(470, 596, "#ff9ad8")
-    out += binders(520, 596, rng)
     out += monitor(640, 596, "#4fd6ff")
     out += plant(700, 596, 0.8)
     return out
@@ -179,6 +179,74 @@ def resume():
             f"<defs>\n{defs}\n</defs>\n" + "\n".join(body) + "\n</svg>\n")
 
 
+def tree(x, y, s=1.0):
+    """A round campus tree; (x, y) the foot of its trunk."""
+    return [f'<rect x="{x - 6 * s:.1f}" y="{y - 60 * s:.1f}" width="{12 * s:.1f}" height="{60 * s:.1f}" fill="#5a3a2a"/>',
+            f'<circle cx="{x:.1f}" cy="{y - 92 * s:.1f}" r="{44 * s:.1f}" fill="#1f6b4a"/>',
+            f'<circle cx="{x - 30 * s:.1f}" cy="{y - 70 * s:.1f}" r="{30 * s:.1f}" fill="#267a55"/>',
+            f'<circle cx="{x + 30 * s:.1f}" cy="{y - 70 * s:.1f}" r="{30 * s:.1f}" fill="#267a55"/>',
+            f'<circle cx="{x - 12 * s:.1f}" cy="{y - 108 * s:.1f}" r="{18 * s:.1f}" fill="#34905f" opacity="0.8"/>']
+
+
+def student(x, y, shirt, s=1.0):
+    """A student seen from afar, with a folder; (x, y) the feet."""
+    return [f'<rect x="{x - 9 * s:.1f}" y="{y - 30 * s:.1f}" width="{18 * s:.1f}" height="{30 * s:.1f}" rx="{6 * s:.1f}" fill="{shirt}"/>',
+            f'<circle cx="{x:.1f}" cy="{y - 38 * s:.1f}" r="{9 * s:.1f}" fill="#f2c49b"/>',
+            f'<path d="M {x - 9 * s:.1f} {y - 40 * s:.1f} Q {x:.1f} {y - 54 * s:.1f} {x + 9 * s:.1f} {y - 40 * s:.1f} Z" fill="#2a2030"/>',
+            f'<rect x="{x + 7 * s:.1f}" y="{y - 26 * s:.1f}" width="{10 * s:.1f}" height="{13 * s:.1f}" fill="#f4f1ff"/>']
+
+
+def booth(x, y, cloth, w=120):
+    """A job-fair table with its cloth, a roll-up stand behind; (x, y) the middle of the table's foot."""
+    return [f'<rect x="{x - w / 2 + 16}" y="{y - 92}" width="30" height="70" rx="3" fill="#f4f1ff" opacity="0.9"/>',
+            f'<rect x="{x - w / 2 + 19}" y="{y - 88}" width="24" height="12" fill="{cloth}"/>',
+            f'<rect x="{x - w / 2}" y="{y - 34}" width="{w}" height="8" rx="2" fill="#e8e6f5"/>',
+            f'<path d="M {x - w / 2} {y - 26} H {x + w / 2} L {x + w / 2 - 6} {y} H {x - w / 2 + 6} Z" fill="{cloth}"/>',
+            f'<rect x="{x - 14}" y="{y - 20}" width="28" height="10" rx="2" fill="#ffffff" opacity="0.75"/>']
+
+
+def campus():
+    rng = random.Random(20261226)
+    defs = "\n".join([
+        lin("sky", 0, 700, [(0, "#1c1f5a", None), (55, "#6a3d86", None), (100, "#f08a5d", None)]),
+        lin("lawn", 560, H, [(0, "#3f8f5a", None), (100, "#1d4a34", None)]),
+        lin("path", 1100, H, [(0, "#c9a27a", None), (100, "#8a6a4a", None)]),
+        rad("sun", 560, 560, 150, [(0, "#ffd98a", 0.9), (40, "#ffb36a", 0.5), (100, "#ffb36a", 0)]),
+    ])
+    body = ['<rect x="0" y="0" width="720" height="1280" fill="url(#sky)"/>']
+    body += [f'<circle cx="{rng.randint(0, 720)}" cy="{rng.randint(0, 300)}" r="{rng.choice((1, 1.5, 2))}" fill="#ffffff" '
+             f'opacity="{rng.uniform(0.3, 0.8):.2f}"/>' for _ in range(40)]
+    body.append('<rect x="0" y="0" width="720" height="1280" fill="url(#sun)"/>')
+    # The teaching building and its clock tower on the skyline, behind the panels.
+    body += ['<rect x="120" y="380" width="480" height="200" fill="#3b2f6e"/>',
+             '<rect x="300" y="250" width="120" height="330" fill="#44367a"/>',
+             '<path d="M 290 252 L 360 190 L 430 252 Z" fill="#5a3a8a"/>',
+             '<circle cx="360" cy="300" r="30" fill="#f4f1ff"/>',
+             '<path d="M 360 300 V 280 M 360 300 H 376" stroke="#3b2f6e" stroke-width="4" stroke-linecap="round"/>']
+    body += [f'<rect x="{x}" y="{y}" width="22" height="30" rx="2" fill="#ffe08a" opacity="{rng.uniform(0.4, 0.85):.2f}"/>'
+             for x in range(140, 590, 40) for y in (410, 470, 530) if not 290 <= x <= 420]
+    # Pennants strung across the top, over the fair.
+    for y0, sag in ((150, 40), (196, 30)):
+        body.append(f'<path d="M -10 {y0} Q 360 {y0 + 2 * sag} 730 {y0}" fill="none" stroke="#f4f1ff" stroke-opacity="0.6" stroke-width="2"/>')
+        for i, x in enumerate(range(10, 720, 36)):
+            t = x / 720
+            y = (1 - t) ** 2 * y0 + 2 * (1 - t) * t * (y0 + 2 * sag) + t * t * y0
+            c = ("#ff7b7b", "#ffe08a", "#7cff9a", "#8fd4ff", "#d9a6ff")[i % 5]
+            body.append(f'<path d="M {x - 10} {y:.1f} L {x + 10} {y:.1f} L {x} {y + 22:.1f} Z" fill="{c}" opacity="0.9"/>')
+    # The lawn, the fair's booths in the gap between the panels, a path to the button.
+    body.append('<rect x="0" y="560" width="720" height="720" fill="url(#lawn)"/>')
+    body += booth(90, 640, "#d9534f") + booth(250, 640, "#4f8fd9") + booth(470, 640, "#f0ad4e") + booth(630, 640, "#5cb85c")
+    body += tree(20, 640, 0.9) + tree(700, 640, 0.9)
+    body.append('<path d="M 300 1280 L 330 1140 H 390 L 420 1280 Z" fill="url(#path)"/>')
+    for x, y, c in ((60, 1230, "#ff7b7b"), (110, 1250, "#ffe08a"), (150, 1225, "#d9a6ff"), (570, 1240, "#ffe08a"),
+                    (620, 1222, "#ff7b7b"), (665, 1250, "#8fd4ff")):
+        body += [f'<circle cx="{x + dx}" cy="{y + dy}" r="6" fill="{c}"/>' for dx, dy in ((0, 0), (10, 6), (-9, 7))]
+    body += student(200, 1268, "#4f8fd9", 1.2) + student(240, 1262, "#d9534f", 1.1) + student(520, 1266, "#5cb85c", 1.2)
+    body += tree(-10, 1290, 1.3) + tree(730, 1290, 1.3)
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="0 0 {W} {H}">\n'
+            f"<defs>\n{defs}\n</defs>\n" + "\n".join(body) + "\n</svg>\n")
+
+
 def battle():
     rng = random.Random(20261225)
     defs = "\n".join([
@@ -206,6 +274,7 @@ def battle():
 def main():
     (UI / "bg_battle.svg").write_text(battle())
     (UI / "resume.svg").write_text(resume())
+    (UI / "bg_campus.svg").write_text(campus())
 
 
 if __name__ == "__main__":
