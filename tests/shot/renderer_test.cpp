@@ -354,6 +354,8 @@ public:
         SDL_RenderFlush(renderer_);
     }
     uint32_t at(int x, int y) const { return static_cast<const uint32_t*>(target_->pixels)[size_t(y) * size_t(target_->pitch / 4) + size_t(x)]; }
+    // Whether the frames so far left anything to make between frames (nothing is made now).
+    bool leftWork() { return tree_->prepare(engine(), 1.0f, 0.0); }
     // Work between frames until nothing is left (the raster thread may still be busy).
     void settle() {
         for (int i = 0; i < 400 && tree_->prepare(engine(), 1.0f, 0.05); ++i) SDL_Delay(5);
@@ -390,14 +392,21 @@ TEST_F(RendererShot, OnScreenAHiddenScreenIsMadeAheadAndKeptSoItsOpeningMakesNot
     picture(screen, "ui/wide", Color{255, 255, 255, 255});
     label(add("title", 0, 100, 400, 60, screen), "合同奖励");
     picture(add("icon", 0, -60, 120, 120, screen), "emoji:💰");
+    auto* effect = add("effect", 0, 0, 300, 300, screen)->add<SkeletonAnim>();
+    effect->effect = "flash";
     screen->hide();
     LiveCanvas live;
     live.draw();  // the first frame makes what it shows
     live.settle();
     screen->show();
-    live.draw();
-    EXPECT_EQ(sdl::renderStats().picturesLoadedThisFrame, 0) << "its pictures were rasterised ahead";
-    EXPECT_EQ(sdl::renderStats().texturesRenderedThisFrame, 0) << "its label was rendered ahead";
+    effect->play("flash", 1);
+    for (int f = 0; f < 40; ++f) {
+        engine().frame(1.0f / 60);
+        live.draw();
+        EXPECT_EQ(sdl::renderStats().picturesLoadedThisFrame, 0) << "frame " << f << ": its pictures were rasterised ahead";
+        EXPECT_EQ(sdl::renderStats().texturesRenderedThisFrame, 0) << "its label was rendered ahead";
+        EXPECT_FALSE(live.leftWork()) << "frame " << f << " found art missing (the effect's sprites at every size)";
+    }
 
     // Long unused, it is still there: pictures are kept for the session.
     screen->hide();

@@ -73,11 +73,6 @@ void RasterWorker::submit(const std::string& key, std::string svg, int pw, int p
     wake_.notify_one();
 }
 
-bool RasterWorker::busyWith(const std::string& key) const {
-    std::lock_guard lk(mutex_);
-    return inFlight_.count(key) > 0;
-}
-
 std::vector<RasterWorker::Done> RasterWorker::collect() {
     if (!kThreaded) {
         // No thread: one queued raster is made now, between frames.

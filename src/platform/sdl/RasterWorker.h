@@ -49,7 +49,6 @@ public:
 
     // Queues a raster unless one of `key` is queued or running already.
     void submit(const std::string& key, std::string svg, int pw, int ph);
-    bool busyWith(const std::string& key) const;
     // Finished rasters, in the order they finished.
     std::vector<Done> collect();
     // Drops what is queued (a finished raster is still collected).

@@ -761,8 +761,8 @@ void TreeRenderer::drawSprite(const std::string& path, float cx, float cy, float
     if (size <= 0.5f || alpha <= 0) return;
     Texture* t = sprite(path, size * pixelScale_);
     if (!t) {
-        // Without the art a soft dot stands in.
-        drawStar(cx, cy, 8, size / 2, size / 2.6f, 0, c, alpha);
+        // Without the art a soft dot stands in; art still being made is drawn once it is.
+        if (!isEmoji(path) && fileOf(path).empty()) drawStar(cx, cy, 8, size / 2, size / 2.6f, 0, c, alpha);
         return;
     }
     SDL_SetTextureBlendMode(t->tex.get(), mode);
@@ -819,6 +819,13 @@ void TreeRenderer::drawAnnulus(float cx, float cy, float r, float thickness, Col
         v.insert(v.end(), {p0, p1, p3, p0, p3, p2});
     }
     shape(std::move(v), SDL_BLENDMODE_BLEND);
+}
+
+std::vector<std::string> TreeRenderer::effectSprites(const std::string& effect) {
+    if (effect == "ring") return {"ui/ring"};
+    if (effect == "hit") return {"ui/spark"};
+    if (effect == "recruit") return {"ui/spark", "ui/ring", "ui/resume"};
+    return {"ui/spark", "ui/ring"};  // flash
 }
 
 void TreeRenderer::drawAnim(Node* n, const SkeletonAnim& anim, float opacity) {

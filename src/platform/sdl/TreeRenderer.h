@@ -130,6 +130,8 @@ private:
     void drawPicture(Node* n, const PictureAsset& asset, Color color, float fill, float opacity, const void* owner);
     void drawLabel(Node* n, const Label& label, float opacity);
     void drawAnim(Node* n, const SkeletonAnim& anim, float opacity);
+    // The sprites an animation effect draws, so they can be made before it plays.
+    static std::vector<std::string> effectSprites(const std::string& effect);
     void drawBurst(Node* n, const ParticleBurst& burst, float opacity);
     // One texture onto the canvas, turned (degrees, clockwise) about `centre` (null: the middle
     // of `dst`) and mirrored as asked; `src` null is the whole texture.
@@ -214,7 +216,7 @@ private:
     std::deque<WantedPicture> wantedPictures_;
     std::deque<WantedLabel> wantedLabels_;
     std::unordered_set<const Label*> wantedLabelSet_;  // labels queued
-    std::unordered_map<std::string, uint64_t> wantedKeys_;  // picture keys queued -> frame
+    std::unordered_set<std::string> wantedKeys_;  // picture keys queued
     uint64_t nextScan_ = 0;
     double madeThisFrame_ = 0;  // seconds spent making in this frame
     size_t pictureBytes_ = 0;

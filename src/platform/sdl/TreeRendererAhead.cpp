@@ -27,7 +27,7 @@ void TreeRenderer::charge(uint64_t start) { madeThisFrame_ += seconds(SDL_GetPer
 
 void TreeRenderer::wantPicture(const std::string& path, int pw, int ph) {
     const std::string key = pw > 0 ? rasterKey(path, pw, ph) : path;
-    if (pictures_.count(key) || !wantedKeys_.emplace(key, frame_).second) return;
+    if (pictures_.count(key) || !wantedKeys_.insert(key).second) return;
     wantedPictures_.push_back({path, pw, ph});
 }
 
@@ -131,8 +131,24 @@ void TreeRenderer::scanNode(Node* n, const std::optional<Node::WorldRect>& clip)
         if (auto it = pictures_.find(key); it != pictures_.end()) it->second.used = std::max(it->second.used, frame_ - 1);
         else wantPicture(path, svg ? pw : 0, svg ? ph : 0);
     };
+    // Effect sprites come in power-of-two sizes up to about twice the node's size.
+    auto keepSprite = [&](const std::string& path, int upTo) {
+        if (path.empty() || path.rfind("emoji:", 0) == 0) return keep(path);
+        const std::filesystem::path& file = fileOf(path);
+        if (file.empty() || file.extension() != ".svg") return;
+        for (int size = 16; size <= 512; size *= 2) {
+            if (auto it = pictures_.find(rasterKey(path, size, size)); it != pictures_.end())
+                it->second.used = std::max(it->second.used, frame_ - 1);
+            else wantPicture(path, size, size);
+            if (size >= upTo) break;
+        }
+    };
     for (auto& c : n->components()) {
-        if (auto* pic = dynamic_cast<const Picture*>(c.get())) {
+        if (auto* anim = dynamic_cast<const SkeletonAnim*>(c.get())) {
+            for (const std::string& sprite : effectSprites(anim->effect)) keepSprite(sprite, 2 * std::max(pw, ph));
+        } else if (auto* burst = dynamic_cast<const ParticleBurst*>(c.get())) {
+            keepSprite(burst->sprite, 64);
+        } else if (auto* pic = dynamic_cast<const Picture*>(c.get())) {
             keep(pic->asset.path);
         } else if (auto* button = dynamic_cast<const Button*>(c.get())) {
             keep(button->downFace.path);
