@@ -108,7 +108,7 @@ def cabinets(rng):
     out += binders(160, 596, rng)
     out += trophy(252, 596)
     out += monitor(318, 596, "#7cff9a")
-    out += [f'<rect x="376" y="{596 - 10 - 4 * k}" width="34" height="4" rx="1" fill="{c}"/>'
+    out += [f'<rect x="352" y="{596 - 10 - 4 * k}" width="34" height="4" rx="1" fill="{c}"/>'
             for k, c in enumerate(("#f4f1ff", "#dfe3ff", "#f4f1ff", "#cfd4ff"))]
     out += monitor(640, 596, "#4fd6ff")
     out += plant(700, 596, 0.8)
@@ -149,9 +149,9 @@ def desks():
     out.append('<rect x="60" y="1180" width="110" height="90" rx="26" fill="#22224f"/>')
     out.append('<rect x="74" y="1192" width="82" height="60" rx="20" fill="#2e2e66"/>')
     # Right edge: a water cooler and a tall plant, clear of the interns' slots.
-    out.append('<rect x="668" y="930" width="48" height="110" rx="6" fill="#d8dcf5"/>')
-    out.append('<rect x="672" y="880" width="40" height="54" rx="14" fill="#8fd4ff" opacity="0.85"/>')
-    out.append('<rect x="684" y="960" width="16" height="8" rx="2" fill="#5a63b8"/>')
+    out.append('<rect x="668" y="900" width="48" height="100" rx="6" fill="#d8dcf5"/>')
+    out.append('<rect x="672" y="850" width="40" height="54" rx="14" fill="#8fd4ff" opacity="0.85"/>')
+    out.append('<rect x="684" y="930" width="16" height="8" rx="2" fill="#5a63b8"/>')
     out += plant(40, 1000, 1.3)
     return out
 
