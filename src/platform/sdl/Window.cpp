@@ -21,7 +21,7 @@ constexpr int kCanvasW = 720, kCanvasH = 1280;
 constexpr float kMaxFrameDt = 0.1f;
 // Work between frames (TreeRenderer::prepare) takes at most this much of what a frame leaves, so
 // that input is read again in time even when a frame ran short.
-constexpr double kMaxAheadPerFrame = 0.008;
+constexpr double kMaxAheadPerFrame = 0.008, kMinAheadPerFrame = 0.001;
 
 // Which device owns the engine's one pointer: the mouse, or the first finger down. Touches also
 // arrive as mouse events; those are left to the finger events.
@@ -257,9 +257,10 @@ int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void
                 // a frame miss its refresh.
                 if (engine.targetFrameRate > 0) {
                     double budget = 1.0 / engine.targetFrameRate - (vsync ? 0.002 : 0.0);
-                    // What the frame leaves goes first to pictures and text made ahead.
+                    // What the frame leaves goes first to pictures and text made ahead; a frame that
+                    // left nothing still gives it a sliver, so what frames wait for always comes.
                     double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(freq);
-                    if (spent < budget) tree.prepare(engine, pixelScale, std::min(kMaxAheadPerFrame, budget - spent));
+                    tree.prepare(engine, pixelScale, std::clamp(budget - spent, kMinAheadPerFrame, kMaxAheadPerFrame));
                     spent = double(SDL_GetPerformanceCounter() - frameStart) / double(freq);
                     if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000.0));
                 }
