@@ -66,6 +66,7 @@ plat::Node* App::canvas() const {
 }
 
 void App::init() {
+    keepAsideValuesOfAnotherKind();  // before the first write
     resetDay();
     LoadEquipData();
     LoadYaoData();

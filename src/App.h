@@ -94,6 +94,10 @@ public:
     void resetDay();
     void checkPartner();
 
+    // Keeps every stored value of another kind than the game stores under its key under "<key>.bad"
+    // and resets the key, before anything else is written (see App_Save.cpp).
+    void keepAsideValuesOfAnotherKind();
+
     // ---- saved collections (load and save protocols)
     void LoadEquipData();
     void LoadYaoData();

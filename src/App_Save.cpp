@@ -3,13 +3,15 @@
 // A stored text that cannot be used as it is (not the JSON of its manager, members absent, a work-list
 // entry without its intern) is never lost: it is kept under "<Key>.bad", the collection starts fresh
 // or with defaults for what was absent, the repaired collection is saved at once, and the player is
-// told once through App::startupNotices.
+// told once through App::startupNotices. So is any stored value of another kind than its key holds.
 #include <algorithm>
 #include <memory>
 #include <string>
 
 #include "App.h"
+#include "Manager/SaveCheck.h"
 #include "platform/Engine.h"
+#include "platform/PrefStore.h"
 
 namespace Quen {
 
@@ -80,6 +82,44 @@ bool loadInto(const char* key, std::shared_ptr<M>& field, const Notices& notices
 constexpr auto noRepairs = [](auto&) { return 0; };
 
 }  // namespace
+
+// A value of another kind (a text where an int belongs, an object or a number where a collection's
+// text belongs, an int past 32 bits) reads as the key's default, and the first write under the key
+// would replace it for good. Before anything is written, each is kept under "<key>.bad" as a text
+// (a text as it is, any other value as its JSON), which an import accepts and a player's helper can
+// put back; the key is reset to its default, and the player is told once. Keys the game does not
+// know are left as they are: nothing reads or writes them.
+void App::keepAsideValuesOfAnotherKind() {
+    const plat::PrefStore* prefs = plat::services().prefs;
+    if (!prefs) return;
+    std::vector<std::pair<std::string, savedjson::Json>> wrong;
+    for (const auto& [key, value] : prefs->data().items()) {
+        const std::optional<StoredKind> kind = storedKind(key);
+        int unused = 0;
+        if (kind && !(*kind == StoredKind::Int ? savedjson::toInt32(value, unused) : value.is_string()))
+            wrong.emplace_back(key, value);
+    }
+    if (wrong.empty()) return;
+
+    SaveBatch batch;  // kept and reset together
+    std::string keys;
+    for (const auto& [key, value] : wrong) {
+        keepAside(key, value.is_string() ? value.get<std::string>() : value.dump());
+        if (storedKind(key) == StoredKind::Int) {
+            setInt(key, defaultOf(key).value_or(0));
+        } else {
+            setText(key, "");
+        }
+        keys += (keys.empty() ? "" : "、") + key;
+    }
+    logLine("stored values of another kind, kept under <key>.bad and reset: " + keys);
+    // The box names a few; the log names them all.
+    std::string named;
+    for (size_t i = 0; i < wrong.size() && i < 3; ++i) named += (i ? "、" : "") + wrong[i].first;
+    if (wrong.size() > 3) named += " 等";
+    startupNotices.push_back("存档中有 " + std::to_string(wrong.size()) + " 项内容的类型不对（" + named +
+                             "），原内容已另存在「键名.bad」下，这些项从默认值开始。");
+}
 
 void App::LoadEquipData() {
     if (loadInto(kEquipKey, equipManager, kEquipNotices, noRepairs)) SaveEquipData();

@@ -1,10 +1,9 @@
 #include "main_save.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "Manager/SaveCheck.h"
+#include "platform/FileRead.h"
 #include "platform/PrefStore.h"
 
 namespace fs = std::filesystem;
@@ -14,7 +13,7 @@ namespace quen_cli {
 namespace {
 
 // A save is a few kilobytes; anything far larger is not one, and is not read whole into memory.
-constexpr std::uintmax_t kMaxSaveBytes = 16u << 20;
+constexpr std::size_t kMaxSaveBytes = plat::kMaxReadBytes;
 
 bool hasSave(const fs::path& dataDir) {
     std::error_code ec;
@@ -41,25 +40,18 @@ int exportSave(const fs::path& dataDir, const fs::path& file, std::ostream& out,
 }
 
 int importSave(const fs::path& dataDir, const fs::path& file, std::ostream& out, std::ostream& err) {
-    std::error_code ec;
-    const auto size = fs::file_size(file, ec);
-    if (ec) {
-        err << "quen: cannot read " << file.string() << ": " << ec.message() << "\n";
+    const plat::FileRead text = plat::readWholeFile(file, kMaxSaveBytes);
+    using Result = plat::FileRead::Result;
+    if (text.result == Result::Missing || text.result == Result::Failed) {
+        err << "quen: cannot read " << file.string() << ": " << text.problem() << "\n";
         return 2;
     }
-    if (size > kMaxSaveBytes) {
-        err << "quen: " << file.string() << " is not a save of this game: " << size << " bytes\n";
-        return 2;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
-        err << "quen: cannot read " << file.string() << "\n";
+    if (!text.ok()) {
+        err << "quen: " << file.string() << " is not a save of this game: " << text.problem() << "; nothing was changed\n";
         return 2;
     }
     std::string problem;
-    auto data = Quen::checkSave(text.str(), problem);
+    auto data = Quen::checkSave(text.text, problem);
     if (!data) {
         err << "quen: " << file.string() << " is not a save of this game: " << problem << "; nothing was changed\n";
         return 2;

@@ -80,6 +80,8 @@ size_t chars(const std::string& s) {
     return n;
 }
 
+std::string scriptFile(int number) { return "talk_data" + std::to_string(number) + ".csv"; }
+
 void expectPlainForm(const std::string& text, const std::string& file) {
     ASSERT_FALSE(text.empty()) << file;
     EXPECT_NE(text.substr(text.size() - 1), "\n") << file << ": no line break after the last line";
@@ -96,7 +98,7 @@ void expectPlainForm(const std::string& text, const std::string& file) {
 TEST(ShippedChat, EveryScriptIsWellFormedAndEveryChoiceHasOneRightAnswer) {
     std::set<std::string> kinds = {kTalkHer, kTalkYou, kTalkChoice, kTalkEnd};
     for (int t = 1; t <= 15; ++t) {
-        const std::string file = "talk_data" + std::to_string(t) + ".csv";
+        const std::string file = scriptFile(t);
         SCOPED_TRACE(file);
         const std::string text = readAll(kFolder / file);
         expectPlainForm(text, file);
@@ -137,6 +139,31 @@ TEST(ShippedChat, EveryScriptIsWellFormedAndEveryChoiceHasOneRightAnswer) {
         EXPECT_GE(choices, 3);
         EXPECT_EQ(s[0][size_t(n - 1)], kTalkEnd);
     }
+}
+
+// A player who always taps the same button must not win: over all the shipped choices the right
+// answer stands first in some and second in others, neither place in more than two thirds, and no
+// conversation is won by one button tapped throughout.
+TEST(ShippedChat, TheRightAnswerMovesBetweenTheTwoButtons) {
+    int first = 0, second = 0;
+    for (int t = 1; t <= 15; ++t) {
+        SCOPED_TRACE(scriptFile(t));
+        ChatParse p = parseChatCsv(readAll(kFolder / scriptFile(t)), kTalkColumns, 1);
+        ASSERT_TRUE(p.ok()) << p.error;
+        const ChatTable& s = p.table;
+        std::set<bool> places;
+        for (int r = 0; r + 1 < chatRows(s); ++r) {
+            if (s[0][size_t(r)] != kTalkChoice) continue;
+            const bool onTop = s[2][size_t(r)] == kTalkRight;
+            places.insert(onTop);
+            ++(onTop ? first : second);
+            ++r;
+        }
+        EXPECT_EQ(places.size(), 2u) << "one button wins the whole conversation";
+    }
+    const int all = first + second;
+    EXPECT_LE(3 * first, 2 * all) << first << " of " << all << " right answers on the top button";
+    EXPECT_LE(3 * second, 2 * all) << second << " of " << all << " right answers on the bottom button";
 }
 
 TEST(ShippedChat, SixContactsWithNamesIntroductionsAndAges) {

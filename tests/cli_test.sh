@@ -43,12 +43,63 @@ check "broken table exits 2" test "$rc" -eq 2
 check "message names file, line and column" grep -qE 'data/luzi.csv line 5, column 3' <<<"$err"
 check "nothing half-started" test -z "$out"
 
+# A table that is a FIFO is refused at once, naming the file and why, as a broken one is.
+cp -r "$assets" "$work/piped" && rm "$work/piped/data/enemy.csv" && mkfifo "$work/piped/data/enemy.csv"
+out=$(timeout 20 "$quen" --headless --data-dir "$work/pipedata" --assets "$work/piped" 2>"$work/err"); rc=$?
+check "a FIFO table exits 2" test "$rc" -eq 2
+check "a FIFO table is named with why" grep -qF "data/enemy.csv: not a regular file but a FIFO" "$work/err"
+
+# A save that is no file to read (a FIFO, a link to /dev/zero) is kept aside unread; the game starts.
+for kind in fifo zero; do
+  mkdir -p "$work/odd-$kind"
+  if [ $kind = fifo ]; then mkfifo "$work/odd-$kind/prefs.json"; else ln -s /dev/zero "$work/odd-$kind/prefs.json"; fi
+  printf '%b' 'expect pref total_money 10\nexpect UI_TS shown\n' > "$work/s.qs"
+  timeout 20 "$quen" --headless --data-dir "$work/odd-$kind" --seed 1 --date 2026-12-23 --script "$work/s.qs" >/dev/null 2>"$work/err"
+  check "a save that is a $kind: the game starts and tells" test $? -eq 0
+  check "a save that is a $kind: kept aside" bash -c "compgen -G '$work/odd-$kind/prefs.json.bad-*' >/dev/null"
+done
+
+# A save behind a link pointing at nothing yet: the player is told, the save is made where it points,
+# and the link stays.
+mkdir -p "$work/linked" "$work/linked-real" && ln -s ../linked-real/prefs.json "$work/linked/prefs.json"
+run "$work/linked" 'expect UI_TS shown\nset pref total_money 77\n'
+check "a dangling link: the game starts and tells" test "$rc" -eq 0
+check "a dangling link: the save is made where it points" grep -qF '"total_money":77' "$work/linked-real/prefs.json"
+check "a dangling link: the link stays" test -L "$work/linked/prefs.json"
+
 # A save file that does not parse is kept aside and the game starts on the backup or fresh.
 mkdir -p "$work/badsave" && printf '{"total_money": 5' > "$work/badsave/prefs.json"
 run "$work/badsave" 'expect pref total_money 10\n'
 check "broken save: game starts" test "$rc" -eq 0
 kept_aside() { compgen -G "$work/badsave/prefs.json.bad-*" >/dev/null; }
 check "broken save kept aside" kept_aside
+
+# A save nested far too deep for any writer is read as a broken one: kept aside, the game starts.
+deep=$(python3 -c 'print("{\"total_money\":" + "[" * 70000 + "]" * 70000 + "}", end="")')
+mkdir -p "$work/deepsave" && printf '%s' "$deep" > "$work/deepsave/prefs.json"
+run "$work/deepsave" 'expect pref total_money 10\n'
+check "deep save: game starts" test "$rc" -eq 0
+check "deep save kept aside" bash -c "compgen -G '$work/deepsave/prefs.json.bad-*' >/dev/null"
+
+# A start that changes nothing writes nothing: the save keeps its inode, the backup its bytes.
+run "$work/still" 'dump\n'
+ino=$(stat -c %i "$work/still/prefs.json") bak_ino=$(stat -c %i "$work/still/prefs.json.bak")
+cp "$work/still/prefs.json.bak" "$work/still.bak"
+run "$work/still" 'expect UI_Cover shown\n'
+check "unchanged start: exits 0" test "$rc" -eq 0
+check "unchanged start: the save is not rewritten" test "$(stat -c %i "$work/still/prefs.json")" = "$ino"
+check "unchanged start: the backup is not replaced" test "$(stat -c %i "$work/still/prefs.json.bak")" = "$bak_ino"
+check "unchanged start: the backup keeps its bytes" cmp -s "$work/still/prefs.json.bak" "$work/still.bak"
+
+# Values of another kind are kept under <key>.bad before anything is written, and travel with an export.
+mkdir -p "$work/kinds" && printf '{"total_money":"5000","EquipManager":{"equip_list":[]}}' > "$work/kinds/prefs.json"
+run "$work/kinds" 'expect pref total_money 10\nexpect UI_TS shown\ndump\n'
+check "values of another kind: the game starts and tells" test "$rc" -eq 0
+check "values of another kind: the text is kept" grep -qF '"total_money.bad":"5000"' <<<"$out"
+check "values of another kind: the object is kept" grep -qF '"EquipManager.bad":"{\"equip_list\":[]}"' <<<"$out"
+"$quen" --data-dir "$work/kinds" --export-save "$work/kinds.json" >/dev/null 2>&1 &&
+  "$quen" --data-dir "$work/kinds-moved" --import-save "$work/kinds.json" >/dev/null 2>"$work/err"
+check "values of another kind: an import takes what was kept" grep -qF '"total_money.bad":"5000"' "$work/kinds-moved/prefs.json"
 
 # Bad command lines and scripts are status 2; a failed expectation is status 1 naming the line.
 "$quen" --headless --seed x >/dev/null 2>&1; check "bad --seed is 2" test $? -eq 2
@@ -116,13 +167,17 @@ check "the import replaced the save" test "$rc" -eq 0
 # A file this game cannot read is refused with status 2 and one message; the save is untouched.
 run "$work/guard" 'set pref total_money 55\n'
 cp "$work/guard/prefs.json" "$work/guard.before"
-refused() {  # refused NAME CONTENT MESSAGE
-  printf '%s' "$2" > "$work/import.json"
+refused_file() {  # refused_file NAME MESSAGE: imports $work/import.json
   "$quen" --data-dir "$work/guard" --import-save "$work/import.json" >/dev/null 2>"$work/err"
   local code=$?
   check "refused ($1): status 2" test "$code" -eq 2
-  check "refused ($1): says why" grep -qF "$3" "$work/err"
+  check "refused ($1): says why" grep -qF "$2" "$work/err"
+  check "refused ($1): one line" test "$(wc -l < "$work/err")" -eq 1
   check "refused ($1): save untouched" cmp -s "$work/guard/prefs.json" "$work/guard.before"
+}
+refused() {  # refused NAME CONTENT MESSAGE
+  printf '%s' "$2" > "$work/import.json"
+  refused_file "$1" "$3"
 }
 refused "not JSON" '{"total_money":' 'not valid JSON'
 refused "a list" '[{"total_money":1}]' 'not one JSON object'
@@ -131,6 +186,14 @@ refused "an int as text" '{"total_money":"100"}' 'key "total_money" must be a 32
 refused "a fraction" '{"luzi_level":2.5}' 'key "luzi_level" must be a 32-bit whole number'
 refused "a broken collection" '{"EquipManager":"{\"equip_list\":[{\"equip_lv\":\"x\"}]}"}' 'key "EquipManager" holds a collection its loader cannot read'
 refused "a key twice" '{"total_money":1,"total_money":2}' 'key "total_money" is given twice'
+refused "nested 70 000 levels deep" "$deep" 'not valid JSON: nested deeper than 64 levels'
+printf '{"total_money":1}\0{"cheat_mode":1}' > "$work/import.json"
+refused_file "bytes after a NUL" 'it holds a NUL byte'
+rm -f "$work/import.json" && mkfifo "$work/import.json"
+refused_file "a FIFO" 'is not a save of this game: not a regular file but a FIFO'
+rm -f "$work/import.json" && ln -s /dev/zero "$work/import.json"
+refused_file "a link to /dev/zero" 'not a regular file but a character device'
+rm -f "$work/import.json"
 check "refused imports keep nothing aside" bash -c "! compgen -G '$work/guard/prefs.json.before-import-*' >/dev/null"
 "$quen" --data-dir "$work/guard" --import-save "$work/no-such.json" >/dev/null 2>&1
 check "a missing file is 2" test $? -eq 2

@@ -1,5 +1,7 @@
 // The saved collections: stored form, load and save protocols, partner opening, damaged texts.
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -188,6 +190,66 @@ TEST_F(TinyTables, DamagedCollectionsAreKeptAsideRepairedAndToldOnce) {
         restart();
         EXPECT_TRUE(App::startupNotices.empty()) << c.name << ": told only once";
         EXPECT_EQ(stored(std::string(c.key) + ".bad"), c.text) << c.name;
+    }
+}
+
+// A stored value of another kind than its key holds is kept under "<key>.bad" before anything is
+// written, the key starts from its default, and the player is told once; the state before the start
+// stays in the backup. A key the game does not know is left as it is.
+TEST_F(TinyTables, ValuesOfAnotherKindAreKeptAsideBeforeAnythingIsWritten) {
+    using Json = nlohmann::ordered_json;
+    struct Case {
+        const char* name;
+        const char* key;
+        std::string value;  // the stored JSON value
+        std::string kept;   // what "<key>.bad" holds after the start; empty: nothing kept
+        std::string now;    // the key's value after the start, as JSON
+    };
+    const std::string equip =
+        R"({"equip_list":[{"equip_lv":2,"equip_type":1,"equip_index":1,"battle_index":0,"buff_index":5,"equip_quality":1,"is_new_get":0}]})";
+    const Case cases[] = {
+        {"a collection as an object", "EquipManager", equip, equip, Json(kEmptyEquip).dump()},
+        {"a collection as a number", "YaoManager", "7", "7", Json(kEmptyYao).dump()},
+        {"an int as a text", "total_money", R"("5000")", "5000", "10"},
+        {"an int as a fraction", "luzi_level", "2.5", "2.5", "0"},
+        {"an int past 32 bits", "total_money", "10000000000", "10000000000", "10"},
+        {"a numbered int as a flag", "wuhun_value3", "true", "true", "0"},
+        {"a chat flag as a list", "friend_open2", "[1]", "[1]", "0"},
+        {"a kept text as a number", "EquipManager.bad", "3", "3", R"("")"},
+        {"an unknown key of any kind", "vip_level", R"({"a":[1]})", "", R"({"a":[1]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string side = std::string(c.key) + ".bad";
+        App::startupNotices.clear();
+        restart([&](plat::PrefStore& s) {
+            Json d = s.data();
+            d[c.key] = Json::parse(c.value);
+            s.replaceAll(d);
+        });
+        const std::string before = plat::PrefStore(prefs().folder()).dumpJson();  // what the next start reads...
+        EXPECT_EQ(stored(side), c.kept);
+        ASSERT_TRUE(prefs().data().contains(c.key));
+        EXPECT_EQ(prefs().data()[c.key].dump(), c.now);
+        EXPECT_EQ(App::startupNotices.size(), c.kept.empty() ? 0u : 1u);
+        if (!c.kept.empty()) {
+            EXPECT_NE(App::startupNotices[0].find(c.key), std::string::npos) << App::startupNotices[0];
+            // ...and the backup: it holds the value under its key or kept aside, never neither.
+            std::ifstream in(prefs().file().string() + ".bak");
+            std::stringstream text;
+            text << in.rdbuf();
+            const Json bak = Json::parse(text.str());
+            EXPECT_TRUE(bak.value(c.key, Json()) == Json::parse(c.value) || bak.value(side, Json()) == c.kept) << bak.dump();
+        }
+        EXPECT_EQ(before, prefs().dumpJson()) << "the start's changes are on disk";
+
+        App::startupNotices.clear();
+        restart();
+        EXPECT_TRUE(App::startupNotices.empty()) << "told only once";
+        EXPECT_EQ(stored(side), c.kept);
+        prefs().setInt("total_money", 110);  // a later write leaves what was kept alone
+        EXPECT_EQ(stored(side), c.kept);
+        restart([](plat::PrefStore& s) { s.replaceAll(Json::object()); });
     }
 }
 

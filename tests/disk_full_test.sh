@@ -35,12 +35,16 @@ dd if=/dev/zero of="$data/filler" bs=4k 2>/dev/null
 check "the disk is full" test "$(df --output=avail -B1 "$data" | tail -1 | tr -d ' ')" -lt 4096
 
 notice='无法保存进度：磁盘空间不足。游戏可以继续，进度会在能保存时自动保存。'
+# A start that changes nothing writes nothing, so the full disk refuses nothing yet; the first change
+# is refused and told.
 run "wait 0.1
-expect UI_TS.txt_info text \"$notice\"
-press UI_TS.btnClose 1
+expect UI_TS hidden
 press UI_Cover.btnStart
 wait 1.2
 press UI_Main.btnDaTie
+wait 0.1
+expect UI_TS.txt_info text \"$notice\"
+press UI_TS.btnClose 1
 expect UI_Get shown
 press UI_Get.btnGet 2
 wait 0.1
@@ -53,9 +57,10 @@ check "the cause is logged" grep -q "No space left on device" <<<"$err"
 check "the last good save is intact" cmp -s "$data/prefs.json" "$work/good.json"
 check "no temp file is left" test ! -e "$data/prefs.json.tmp"
 
-# Room again: the next start saves without a word.
+# Room again: the next start tells nothing, and its first change is saved.
 rm -f "$data/filler"
-run 'wait 0.1\nexpect UI_TS hidden\nexpect UI_Cover shown\n'
+run 'wait 0.1\nexpect UI_TS hidden\nexpect UI_Cover shown\npress UI_Cover.btnStart\nwait 1.2\npress UI_Main.btnDaTie\nwait 0.1\nexpect UI_TS hidden\n'
 check "with room again nothing is told" test "$rc" -eq 0
+check "with room again the change is saved" grep -qF '"total_power":199' "$data/prefs.json"
 
 [ "$fails" -eq 0 ]

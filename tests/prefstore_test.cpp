@@ -1,6 +1,7 @@
 #include "platform/PrefStore.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,48 @@ using plat::PrefStore;
 using Step = PrefStore::SaveStep;
 
 namespace {
+
+const char* stepName(Step s) {
+    static const char* const names[] = {"TempWritten", "TempSynced", "BackupMade", "Renamed", "FolderSynced"};
+    return names[int(s)];
+}
+
+// The host's file steps, watched: every call is logged (a file's sync with the size of what its
+// descriptor holds), then performed by the host, or refused with `refusal` when its entry starts
+// with `refuseAt`. `linkRefusal` stands for a file system without hard links.
+class StandInSync : public plat::FileSync {
+public:
+    std::vector<std::string> log;
+    std::string refuseAt;  // empty: nothing refused
+    int refusal = EIO;
+    int linkRefusal = 0;
+
+    int syncFile(int fd, const fs::path& path) override {
+        struct stat st {};
+        ::fstat(fd, &st);
+        return step("sync " + path.filename().string() + " (" + std::to_string(st.st_size) + " bytes)",
+                    [&] { return FileSync::syncFile(fd, path); });
+    }
+    int syncFolder(const fs::path& folder) override {
+        return step("sync folder", [&] { return FileSync::syncFolder(folder); });
+    }
+    int link(const fs::path& from, const fs::path& to) override {
+        if (linkRefusal) {
+            log.push_back("link refused");
+            return linkRefusal;
+        }
+        return step("link " + from.filename().string() + " " + to.filename().string(),
+                    [&] { return FileSync::link(from, to); });
+    }
+
+private:
+    template <class F>
+    int step(const std::string& entry, F&& perform) {
+        log.push_back(entry);
+        if (!refuseAt.empty() && entry.rfind(refuseAt, 0) == 0) return refusal;
+        return perform();
+    }
+};
 
 // A fresh data folder per test, removed afterwards.
 class PrefStoreTest : public ::testing::Test {
@@ -108,8 +151,14 @@ TEST_F(PrefStoreTest, SavedStateSurvivesANewStoreAndThePreviousFileIsTheBackup) 
     EXPECT_EQ(again.takeNotice(), "");
 }
 
+// The interrupted-save tests run on a file system with hard links and on one without (FAT, some
+// network mounts, the browser's), where the backup is a copy.
+constexpr int kLinkModes[] = {0, EXDEV};
+std::string linkMode(int refusal) { return refusal ? ", no hard links" : ""; }
+
 // A kill after any step leaves exactly the old state (until the new file is in place) or the new
-// one, silently, and the next save from there works.
+// one, silently, and the next save from there works. From the backup's step on, the backup holds the
+// old state byte for byte.
 TEST_F(PrefStoreTest, KillAtEachSaveStepLeavesOldOrNewState) {
     struct Case {
         Step step;
@@ -117,13 +166,16 @@ TEST_F(PrefStoreTest, KillAtEachSaveStepLeavesOldOrNewState) {
     };
     const Case cases[] = {{Step::TempWritten, false}, {Step::TempSynced, false}, {Step::BackupMade, false},
                           {Step::Renamed, true},      {Step::FolderSynced, true}};
+    for (int linkRefusal : kLinkModes)
     for (bool firstSave : {false, true}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE("step " + std::to_string(int(c.step)) + (firstSave ? " first save" : ""));
+            SCOPED_TRACE(std::string("step ") + stepName(c.step) + (firstSave ? " first save" : "") + linkMode(linkRefusal));
             fs::remove_all(dir_);
+            StandInSync sync;
+            sync.linkRefusal = linkRefusal;
             std::string oldState = "{}", newState;
             {
-                PrefStore s(dir_);
+                PrefStore s(dir_, sync);
                 if (!firstSave) {
                     s.setInt("money", 1);
                     s.save();
@@ -137,7 +189,12 @@ TEST_F(PrefStoreTest, KillAtEachSaveStepLeavesOldOrNewState) {
                 });
                 EXPECT_THROW(s.save(), std::runtime_error);
             }
-            PrefStore after(dir_);
+            if (!firstSave && c.step >= Step::BackupMade) {
+                EXPECT_EQ(read("prefs.json.bak"), oldState);
+            } else {
+                EXPECT_FALSE(fs::exists(path("prefs.json.bak"))) << "no state before to keep";
+            }
+            PrefStore after(dir_, sync);
             EXPECT_EQ(after.dumpJson(), c.newState ? newState : oldState);
             EXPECT_EQ(after.takeNotice(), "");
 
@@ -145,6 +202,9 @@ TEST_F(PrefStoreTest, KillAtEachSaveStepLeavesOldOrNewState) {
             after.save();
             const std::string third = after.dumpJson();
             EXPECT_EQ(PrefStore(dir_).dumpJson(), third);
+            if (c.newState || !firstSave) {
+                EXPECT_EQ(read("prefs.json.bak"), c.newState ? newState : oldState);
+            }
         }
     }
 }
@@ -152,7 +212,12 @@ TEST_F(PrefStoreTest, KillAtEachSaveStepLeavesOldOrNewState) {
 // What a backup tool or an export sees while a save runs: the main file at every step, holding the
 // old state until the new one replaces it; the backup holds the old state from the moment it is made.
 TEST_F(PrefStoreTest, TheMainFileIsInPlaceAtEveryStepOfASave) {
-    PrefStore s(dir_);
+  for (int linkRefusal : kLinkModes) {
+    SCOPED_TRACE(linkMode(linkRefusal));
+    fs::remove_all(dir_);
+    StandInSync sync;
+    sync.linkRefusal = linkRefusal;
+    PrefStore s(dir_, sync);
     s.setInt("money", 1);
     s.save();
     const std::string oldState = read("prefs.json");
@@ -182,6 +247,144 @@ TEST_F(PrefStoreTest, TheMainFileIsInPlaceAtEveryStepOfASave) {
     s.save();
     EXPECT_EQ(read("prefs.json.bak"), newState);
     EXPECT_EQ(read("prefs.json"), s.dumpJson());
+  }
+}
+
+// A step is reported only after the host has performed what makes it durable: the temp file is
+// synced, holding all its bytes, before TempSynced; the backup's copy (where links are refused) is
+// synced before BackupMade; the folder is synced after the rename and before FolderSynced.
+TEST_F(PrefStoreTest, EachSyncHappensInOrderBeforeTheSaveReportsIt) {
+    struct Case {
+        const char* name;
+        int linkRefusal;
+        std::vector<std::string> backup;  // the backup's entries between TempSynced and BackupMade
+    };
+    const Case cases[] = {
+        {"hard links", 0, {"link prefs.json prefs.json.bak.tmp"}},
+        {"no hard links: a synced copy", EPERM, {"link refused", "sync prefs.json.bak.tmp (11 bytes)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        StandInSync sync;
+        sync.linkRefusal = c.linkRefusal;
+        PrefStore s(dir_, sync);
+        s.setInt("money", 1);
+        s.save();
+        EXPECT_EQ(sync.log, (std::vector<std::string>{"sync prefs.json.tmp (11 bytes)", c.linkRefusal ? "link refused" : "link prefs.json prefs.json.bak.tmp", "sync folder"}))
+            << "the first save: no file to back up";
+
+        sync.log.clear();
+        s.setInt("money", 22);
+        s.setSaveHook([&](Step at) { sync.log.push_back(stepName(at)); });
+        s.save();
+        std::vector<std::string> expected{"TempWritten", "sync prefs.json.tmp (12 bytes)", "TempSynced"};
+        expected.insert(expected.end(), c.backup.begin(), c.backup.end());
+        expected.insert(expected.end(), {"BackupMade", "Renamed", "sync folder", "FolderSynced"});
+        EXPECT_EQ(sync.log, expected);
+    }
+}
+
+// A sync the host refuses is a refused save: a SaveError with the host's errno, no temp file left,
+// the previous file in place while the new one was not yet renamed over it, and the next save does
+// all of it again (the folder's sync too, even when nothing changed since).
+TEST_F(PrefStoreTest, ARefusedSyncIsARefusedSave) {
+    struct Case {
+        const char* name;
+        std::string refuseAt;
+        int linkRefusal;
+        bool renamed;  // the new file was in place when the sync was refused
+    };
+    const Case cases[] = {
+        {"the temp file's sync", "sync prefs.json.tmp", 0, false},
+        {"the backup copy's sync", "sync prefs.json.bak.tmp", ENOTSUP, false},
+        {"the folder's sync", "sync folder", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        StandInSync sync;
+        sync.linkRefusal = c.linkRefusal;
+        PrefStore s(dir_, sync);
+        s.setInt("money", 1);
+        s.save();
+        const std::string oldFile = read("prefs.json");
+        s.setInt("money", 2);
+        const std::string newState = s.dumpJson();
+
+        sync.refuseAt = c.refuseAt;
+        try {
+            s.save();
+            ADD_FAILURE() << "a refused sync was reported as a save";
+        } catch (const plat::SaveError& e) {
+            EXPECT_EQ(e.code(), EIO);
+        }
+        EXPECT_TRUE(s.saveFailing());
+        EXPECT_EQ(read("prefs.json"), c.renamed ? newState : oldFile);
+        EXPECT_FALSE(fs::exists(path("prefs.json.tmp")));
+        EXPECT_FALSE(fs::exists(path("prefs.json.bak.tmp")));
+
+        sync.refuseAt.clear();
+        sync.log.clear();
+        s.save();
+        EXPECT_FALSE(s.saveFailing());
+        EXPECT_NE(std::find(sync.log.begin(), sync.log.end(), "sync folder"), sync.log.end()) << "saved again";
+        EXPECT_EQ(PrefStore(dir_).dumpJson(), newState);
+    }
+}
+
+ino_t inodeOf(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A save of the bytes the main file already holds writes nothing: no step runs, the main file keeps
+// its inode, and the backup keeps the state before the last real change. Anything else is written.
+TEST_F(PrefStoreTest, ASaveOfTheBytesOnDiskWritesNothing) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> main;  // the main file at the start (the backup is {"money":1})
+        std::function<void(PrefStore&)> change;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"nothing changed", R"({"money":2})", [](PrefStore&) {}, false},
+        {"a value set to what it holds", R"({"money":2})", [](PrefStore& s) { s.setInt("money", 2); }, false},
+        {"changed and changed back", R"({"money":2})", [](PrefStore& s) {
+             s.setInt("money", 3);
+             s.setInt("money", 2);
+         }, false},
+        {"a real change", R"({"money":2})", [](PrefStore& s) { s.setInt("money", 4); }, true},
+        {"the same state in another layout", R"({ "money": 2 })", [](PrefStore&) {}, true},
+        {"no main file: the backup's state", std::nullopt, [](PrefStore&) {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        write("prefs.json.bak", R"({"money":1})");
+        if (c.main) write("prefs.json", *c.main);
+        const ino_t before = inodeOf(path("prefs.json"));
+
+        PrefStore s(dir_);
+        c.change(s);
+        const std::string state = s.dumpJson();
+        int steps = 0;
+        s.setSaveHook([&](Step) { ++steps; });
+        s.save();
+        EXPECT_FALSE(s.dirty());
+        EXPECT_EQ(read("prefs.json"), c.writes ? state : *c.main);
+        EXPECT_EQ(steps, c.writes ? 5 : 0);
+        if (!c.writes) {
+            EXPECT_EQ(inodeOf(path("prefs.json")), before) << "the file was replaced";
+            EXPECT_EQ(read("prefs.json.bak"), R"({"money":1})");
+        } else if (c.main) {
+            EXPECT_EQ(read("prefs.json.bak"), *c.main) << "the state before the change";
+        }
+
+        steps = 0;
+        s.save();
+        EXPECT_EQ(steps, 0) << "a second save of the same state";
+    }
 }
 
 // A damaged file is never lost: it is kept aside, the backup (if sound) is used, the player is told once.
@@ -199,6 +402,9 @@ TEST_F(PrefStoreTest, DamagedFileIsKeptAsideAndTheBackupUsed) {
         {"truncated, good backup", R"({"total_money":5)", good, good, true, 1, 0},
         {"empty, good backup", "", good, good, true, 1, 0},
         {"not an object, good backup", "[1,2]", good, good, true, 1, 0},
+        {"nested 70 000 levels deep, good backup",
+         R"({"total_money":)" + std::string(70000, '[') + std::string(70000, ']') + "}", good, good, true, 1, 0},
+        {"bytes after a NUL, good backup", R"({"total_money":7})" + std::string(1, '\0') + "x", good, good, true, 1, 0},
         {"garbage, no backup", "\x01\x02", std::nullopt, "{}", false, 1, 0},
         {"garbage, garbage backup", "{", "nope", "{}", false, 1, 1},
         {"no file, garbage backup", std::nullopt, "nope", "{}", false, 0, 1},
@@ -229,6 +435,122 @@ TEST_F(PrefStoreTest, DamagedFileIsKeptAsideAndTheBackupUsed) {
         s.save();  // a save from the recovered state is the next good state
         EXPECT_EQ(PrefStore(dir_).dumpJson(), c.expected);
     }
+}
+
+// Something at the save's name that is no file to read (a FIFO would block the start, a link to
+// /dev/zero would be read until memory runs out) is refused without a byte read: kept aside under its
+// own kind (a link stays a link, what it points to is untouched), the backup used, and the player
+// told which file and why.
+TEST_F(PrefStoreTest, WhatIsNoRegularFileIsKeptAsideUnread) {
+    const std::string good = R"({"total_money":50})";
+    struct Case {
+        const char* name;
+        const char* file;  // what is made at that name
+        std::function<void(const fs::path&)> make;
+        bool backup;                  // a good backup beside it
+        std::string expected, why;    // the store after the start; a part of the notice
+        fs::file_type keptAs;
+    };
+    const Case cases[] = {
+        {"the save a FIFO", "prefs.json", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, true, good,
+         "存档文件 prefs.json 不是普通文件（是命名管道），无法读取，已改名为 prefs.json.bad-", fs::file_type::fifo},
+        {"the save a link to /dev/zero", "prefs.json", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, false,
+         "{}", "不是普通文件（是设备）", fs::file_type::symlink},
+        {"the save a loop of links", "prefs.json", [](const fs::path& p) { fs::create_symlink("prefs.json", p); }, true,
+         good, "存档文件 prefs.json 是一圈互相指向的链接，无法读取", fs::file_type::symlink},
+        {"the save a folder", "prefs.json", [](const fs::path& p) { fs::create_directories(p / "x"); }, true, good,
+         "不是普通文件（是文件夹）", fs::file_type::directory},
+        {"the save past 16 MiB", "prefs.json", [](const fs::path& p) {
+             std::ofstream(p) << "{}";
+             fs::resize_file(p, (16u << 20) + 1);
+         }, true, good, "存档文件 prefs.json 大于 16 MiB，无法读取", fs::file_type::regular},
+        {"the backup a FIFO, no save", "prefs.json.bak", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         false, "{}", "存档文件损坏，已重新开始", fs::file_type::fifo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        c.make(path(c.file));
+        if (c.backup) write("prefs.json.bak", good);
+
+        PrefStore s(dir_);
+        EXPECT_EQ(s.dumpJson(), c.expected);
+        const std::string notice = s.takeNotice();
+        EXPECT_NE(notice.find(c.why), std::string::npos) << notice;
+        EXPECT_NE(notice.find(c.backup ? "已从备份恢复。" : "已重新开始"), std::string::npos) << notice;
+
+        std::vector<fs::path> aside;
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().rfind(std::string(c.file) + ".bad-", 0) == 0) aside.push_back(e.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(fs::symlink_status(aside[0]).type(), c.keptAs);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path(c.file))));
+        EXPECT_TRUE(fs::is_character_file("/dev/zero"));
+
+        s.setInt("total_money", 51);
+        s.save();
+        EXPECT_EQ(PrefStore(dir_).getInt("total_money", 0), 51);
+    }
+}
+
+// A save behind a link (kept in a synced folder, on another drive) is read and written where the
+// link points, and the link stays; one that points at nothing is told, and the save made there.
+TEST_F(PrefStoreTest, ALinkedSaveIsKeptWhereTheLinkPoints) {
+    struct Case {
+        const char* name;
+        std::string linkTo;              // relative to the data folder, or absolute
+        std::optional<std::string> there;  // the save at the end of the link
+        bool folderThere;                // the target's folder exists
+        std::string expected;
+        bool told;
+    };
+    const fs::path elsewhere = dir_.string() + "_elsewhere";
+    const Case cases[] = {
+        {"a link to a save", (elsewhere / "real.json").string(), R"({"money":4})", true, R"({"money":4})", false},
+        {"a relative link through a second link", "second", R"({"money":5})", true, R"({"money":5})", false},
+        {"a link to nothing", (elsewhere / "real.json").string(), std::nullopt, true, "{}", true},
+        {"a link into a missing folder", (elsewhere / "gone" / "real.json").string(), std::nullopt, false, "{}", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::remove_all(elsewhere);
+        fs::create_directories(dir_);
+        if (c.folderThere) fs::create_directories(elsewhere);
+        const fs::path real = elsewhere / "real.json";
+        if (c.there) std::ofstream(real) << *c.there;
+        fs::create_symlink(c.linkTo, path("prefs.json"));
+        if (c.linkTo == "second") fs::create_symlink(real, path("second"));
+
+        PrefStore s(dir_);
+        EXPECT_EQ(s.dumpJson(), c.expected);
+        const std::string notice = s.takeNotice();
+        if (c.told) {
+            const std::string target = (c.folderThere ? real : elsewhere / "gone" / "real.json").string();
+            EXPECT_EQ(notice, "存档 prefs.json 是一个链接，它所指的 " + target + " 找不到；已重新开始，进度会保存到链接所指之处。");
+        } else {
+            EXPECT_EQ(notice, "");
+        }
+
+        s.setInt("money", 9);
+        if (!c.folderThere) {
+            EXPECT_THROW(s.save(), plat::SaveError) << "nowhere to save: refused, not made beside the link";
+        } else {
+            s.save();
+            std::ifstream in(real);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            EXPECT_EQ(ss.str(), R"({"money":9})");
+            if (c.there) {
+                EXPECT_EQ(fs::file_size(real.string() + ".bak"), c.there->size()) << "the backup beside the save";
+            }
+            EXPECT_EQ(PrefStore(dir_).dumpJson(), R"({"money":9})");
+        }
+        EXPECT_TRUE(fs::is_symlink(path("prefs.json"))) << "the link is never replaced";
+        EXPECT_EQ(fs::read_symlink(path("prefs.json")), c.linkTo);
+    }
+    fs::remove_all(elsewhere);
 }
 
 TEST_F(PrefStoreTest, DamagedFilesKeptAsideNeverOverwriteEachOther) {
@@ -272,11 +594,14 @@ TEST_F(PrefStoreTest, ARefusedSaveIsASaveErrorWithItsCauseAndPath) {
 // good file in place and no temp file, keeps every change in memory, and the next save writes them.
 TEST_F(PrefStoreTest, ARefusedStepKeepsThePreviousFileAndLeavesNoTempFile) {
     const Step steps[] = {Step::TempWritten, Step::TempSynced, Step::BackupMade, Step::Renamed};
+    for (int linkRefusal : kLinkModes)
     for (bool firstSave : {false, true}) {
         for (Step step : steps) {
-            SCOPED_TRACE("step " + std::to_string(int(step)) + (firstSave ? " first save" : ""));
+            SCOPED_TRACE(std::string("step ") + stepName(step) + (firstSave ? " first save" : "") + linkMode(linkRefusal));
             fs::remove_all(dir_);
-            PrefStore s(dir_);
+            StandInSync sync;
+            sync.linkRefusal = linkRefusal;
+            PrefStore s(dir_, sync);
             std::optional<std::string> oldFile;
             if (!firstSave) {
                 s.setInt("money", 1);
@@ -300,6 +625,9 @@ TEST_F(PrefStoreTest, ARefusedStepKeepsThePreviousFileAndLeavesNoTempFile) {
                 EXPECT_EQ(read("prefs.json"), *oldFile);
             } else {
                 EXPECT_FALSE(fs::exists(path("prefs.json")));
+            }
+            if (oldFile && step >= Step::BackupMade) {
+                EXPECT_EQ(read("prefs.json.bak"), *oldFile);
             }
 
             s.setSaveHook({});
@@ -451,4 +779,10 @@ TEST_F(PrefStoreTest, AtomicWriteFileReplacesTheWholeFile) {
     plat::atomicWriteFile(path("text.json"), "新");
     EXPECT_EQ(read("text.json"), "新");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+
+    // A link is written through, and stays a link.
+    fs::create_symlink("text.json", path("link.json"));
+    plat::atomicWriteFile(path("link.json"), "旧");
+    EXPECT_TRUE(fs::is_symlink(path("link.json")));
+    EXPECT_EQ(read("text.json"), "旧");
 }

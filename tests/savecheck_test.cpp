@@ -11,6 +11,11 @@ namespace {
 
 using Quen::checkSave;
 
+// A value nested `levels` deep under a known key: far past what the parser is allowed to build.
+std::string nested(int levels) {
+    return R"({"total_money":)" + std::string(size_t(levels), '[') + std::string(size_t(levels), ']') + "}";
+}
+
 struct Case {
     const char* name;
     std::string text;
@@ -24,10 +29,20 @@ TEST(SaveCheck, AcceptsWhatTheGameStoresAndRefusesTheRestNamingTheKey) {
         {"numbered keys of the known families", R"({"wuhun_value0":1,"wuhun_value12":3,"friend_open5":1})", ""},
         {"fresh and kept-aside collection texts",
          R"({"EquipManager":"","YaoManager":"","EquipManager.bad":"garbage","PartnerManager.bad":""})", ""},
+        {"values of another kind kept aside as texts",
+         R"({"total_money.bad":"5000","wuhun_value3.bad":"true","friend_open2.bad":"{}","EquipManager.bad.bad":"3"})", ""},
         {"white space around the object", " \n{\"has_agree\":1}\n", ""},
 
         {"nothing", "", "not valid JSON"},
         {"cut short", R"({"total_money":5)", "not valid JSON"},
+        {"nested 70 000 levels deep", nested(70000), "not valid JSON: nested deeper than 64 levels"},
+        {"nested one level past the bound", nested(64), "nested deeper than 64 levels"},
+        {"nested to the bound: read, then judged by its kind", nested(63), R"(key "total_money" must be a 32-bit)"},
+        {"a collection text nested past the bound",
+         R"({"EquipManager":")" + std::string(70000, '[') + std::string(70000, ']') + R"("})",
+         R"(key "EquipManager" holds a collection its loader cannot read: EquipManager is not valid JSON: nested deeper)"},
+        {"bytes after a NUL", R"({"total_money":5})" + std::string(1, '\0') + R"({"cheat_mode":1})", "it holds a NUL byte"},
+        {"a NUL inside a text", R"({"EquipManager.bad":"a)" + std::string(1, '\0') + R"(b"})", "it holds a NUL byte"},
         {"an array", "[1,2]", "not one JSON object but array"},
         {"a number", "7", "not one JSON object but number"},
         {"a key twice", R"({"total_money":1,"is_sound":0,"total_money":2})", R"(key "total_money" is given twice)"},
@@ -35,7 +50,9 @@ TEST(SaveCheck, AcceptsWhatTheGameStoresAndRefusesTheRestNamingTheKey) {
         {"a family's base alone", R"({"wuhun_value":1})", R"(key "wuhun_value" is not one)"},
         {"a number with a leading zero", R"({"friend_open01":1})", R"(key "friend_open01" is not one)"},
         {"a signed number", R"({"wuhun_value-1":1})", R"(key "wuhun_value-1" is not one)"},
-        {"a side copy of an unknown key", R"({"total_money.bad":"x"})", R"(key "total_money.bad" is not one)"},
+        {"a side copy of an unknown key", R"({"cheat_mode.bad":"x"})", R"(key "cheat_mode.bad" is not one)"},
+        {"a side copy of a family's base", R"({"wuhun_value.bad":"x"})", R"(key "wuhun_value.bad" is not one)"},
+        {"a side copy that is no text", R"({"total_money.bad":5000})", R"(key "total_money.bad" must be a text, not 5000)"},
         {"an int as a text", R"({"total_money":"10"})", R"(key "total_money" must be a 32-bit whole number, not "10")"},
         {"an int as a fraction", R"({"total_money":1.5})", "must be a 32-bit whole number, not 1.5"},
         {"an int beyond 32 bits", R"({"total_money":2147483648})", "must be a 32-bit whole number"},

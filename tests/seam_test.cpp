@@ -3,6 +3,7 @@
 // requests that answer frames later to an owner that may be gone, from files that must stay inside
 // the asset folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "platform/Anim.h"
 #include "platform/DesktopHost.h"
 #include "platform/Engine.h"
+#include "platform/FileRead.h"
 #include "platform/Node.h"
 #include "platform/Resources.h"
 #include "platform/Widgets.h"
@@ -297,6 +299,9 @@ protected:
 };
 
 TEST_F(TextRequests, OnlyFilesInsideTheAssetFolderAreServed) {
+    ASSERT_EQ(::mkfifo(abs("assets/StreamingAssets/pipe.txt").c_str(), 0644), 0);
+    write("assets/StreamingAssets/huge.txt", "x");
+    fs::resize_file(abs("assets/StreamingAssets/huge.txt"), plat::kMaxReadBytes + 1);
     struct Case { std::string url; const char* text; };  // text nullptr: refused
     const Case cases[] = {
         {"StreamingAssets/talk0.txt", "第一句"},
@@ -314,6 +319,8 @@ TEST_F(TextRequests, OnlyFilesInsideTheAssetFolderAreServed) {
         {"link.txt", nullptr},  // a link inside that points outside
         {"StreamingAssets/missing.txt", nullptr},
         {"StreamingAssets", nullptr},  // a folder is no file
+        {"StreamingAssets/pipe.txt", nullptr},  // a FIFO: refused at once, never waited on
+        {"StreamingAssets/huge.txt", nullptr},  // past the size limit
         {"file://" + abs("assets"), nullptr},
         {"", nullptr},
     };

@@ -1,6 +1,7 @@
 // Every packaged template loads, the loader names the file and the node of every fault, and an
 // including template changes the included tree by path (the dialog frame depends on it).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -94,7 +95,8 @@ protected:
 };
 
 TEST_F(TemplateFaults, NameTheFileTheNodeAndWhatIsWrong) {
-    struct Case { const char* json; const char* mustContain; };
+    ASSERT_EQ(::mkfifo((dir / "screens/pipe.json").c_str(), 0644), 0);
+    struct Case { std::string json; const char* mustContain; };
     const Case cases[] = {
         {R"({"children":[{"name":"a","label":{"txet":"x"}}]})", "t/a': component Label has no field 'txet'"},
         {R"({"children":[{"name":"b","picture":"ui/nothing"}]})", "missing picture: ui/nothing"},
@@ -107,6 +109,9 @@ TEST_F(TemplateFaults, NameTheFileTheNodeAndWhatIsWrong) {
         {R"({"children":[{"name":"g","colour":1}]})", "unknown key 'colour'"},
         {R"({"include":"screens/nothing"})", "missing template 'screens/nothing'"},
         {R"({ broken )", "screens/t.json: not valid JSON"},
+        {R"({"children":)" + std::string(100, '[') + std::string(100, ']') + "}",
+         "screens/t.json: not valid JSON: nested deeper than 64 levels"},
+        {R"({"include":"screens/pipe"})", "template 'screens/pipe': cannot read"},  // refused, never waited on
         // Numbers no float or int holds come out as the loader's own error, naming the file.
         {R"({"children":[{"name":"h","pos":[1E999, 0]}]})", "screens/t.json: not valid JSON"},
         {R"({"children":[{"name":"i","pos":[-9666E962, 0]}]})", "screens/t.json: not valid JSON"},
@@ -119,7 +124,7 @@ TEST_F(TemplateFaults, NameTheFileTheNodeAndWhatIsWrong) {
         std::string err = loadError(c.json);
         EXPECT_NE(err.find(c.mustContain), std::string::npos) << c.json << "\n  gave: " << err;
         bool namesFile = std::string(c.mustContain).find("not valid JSON") == std::string::npos &&
-                         std::string(c.mustContain).find("missing template") == std::string::npos;
+                         std::string(c.mustContain).find("template '") == std::string::npos;
         if (namesFile) {
             EXPECT_EQ(err.rfind("screens/t.json", 0), 0u) << err;
         }

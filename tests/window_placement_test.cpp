@@ -3,6 +3,7 @@
 #include "platform/WindowPlacement.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -67,6 +68,13 @@ TEST_F(WindowPlacementFile, ADamagedFileIsNoPlacement) {
     }
     fs::remove(file());
     EXPECT_EQ(plat::readPlacement(file()), std::nullopt);
+    // Nothing to read: refused at once, never waited on (a FIFO) nor read without end (/dev/zero).
+    ASSERT_EQ(::mkfifo(file().c_str(), 0644), 0);
+    EXPECT_EQ(plat::readPlacement(file()), std::nullopt);
+    fs::remove(file());
+    fs::create_symlink("/dev/zero", file());
+    EXPECT_EQ(plat::readPlacement(file()), std::nullopt);
+    fs::remove(file());
 
     // Half a position is none: the window is centred rather than put at a made-up corner.
     std::ofstream(file(), std::ios::binary) << R"({"x":40,"width":500,"height":900,"fullscreen":false,"maximized":false})";

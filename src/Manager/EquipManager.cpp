@@ -4,6 +4,7 @@
 
 #include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"
+#include "platform/JsonRead.h"
 
 namespace Quen {
 
@@ -37,9 +38,10 @@ bool readInt(const Json& obj, const char* name, const std::string& where, int& o
 }
 
 bool parseObject(const std::string& text, const char* owner, Json& out, std::string& problem) {
-    out = Json::parse(text, nullptr, false);
-    if (out.is_discarded()) {
-        problem = std::string(owner) + " is not valid JSON";
+    plat::JsonProblem fault;
+    out = plat::parseJson<Json>(text, fault);
+    if (fault) {
+        problem = std::string(owner) + " is " + fault.message();
         return false;
     }
     if (!out.is_object()) {

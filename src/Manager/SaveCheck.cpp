@@ -9,6 +9,7 @@
 #include "Manager/EquipManager.h"
 #include "Manager/PartnerManager.h"
 #include "Manager/YaoManager.h"
+#include "platform/JsonRead.h"
 
 namespace Quen {
 
@@ -31,10 +32,10 @@ constexpr std::array kFamilies{
     KeyFamily{"EquipManager", StoredKind::EquipManager, false},
     KeyFamily{"YaoManager", StoredKind::YaoManager, false},
     KeyFamily{"PartnerManager", StoredKind::PartnerManager, false},
-    KeyFamily{"EquipManager.bad", StoredKind::Text, false},
-    KeyFamily{"YaoManager.bad", StoredKind::Text, false},
-    KeyFamily{"PartnerManager.bad", StoredKind::Text, false},
 };
+
+// The side key under which a value the game could not read is kept (App_Save.cpp).
+constexpr std::string_view kKeptAside = ".bad";
 
 // A number as the game writes one after a base name: decimal digits, no sign, no leading zero.
 bool isItemNumber(std::string_view s) {
@@ -75,6 +76,9 @@ std::string kindProblem(StoredKind kind, const Json& value) {
 
 std::optional<StoredKind> storedKind(const std::string& key) {
     const std::string_view k = key;
+    // "<key>.bad": the text kept aside for a known key, whatever that key's own kind.
+    if (k.ends_with(kKeptAside) && storedKind(key.substr(0, key.size() - kKeptAside.size())))
+        return StoredKind::Text;
     // A key under a family's base name is that family's or nothing ("wuhun_value-1" is no item).
     for (const KeyFamily& f : kFamilies)
         if (f.numbered && k.starts_with(f.name))
@@ -96,9 +100,10 @@ std::optional<Json> checkSave(const std::string& text, std::string& problem) {
             twice = parsed.get<std::string>();
         return true;
     };
-    Json j = Json::parse(text, noteKeys, /*allow_exceptions=*/false);
-    if (j.is_discarded()) {
-        problem = "not valid JSON";
+    plat::JsonProblem fault;
+    Json j = plat::parseJson<Json>(text, fault, noteKeys);
+    if (fault) {
+        problem = fault.message();
         return std::nullopt;
     }
     if (!j.is_object()) {

@@ -15,8 +15,8 @@ enum class StoredKind { Int, Text, EquipManager, YaoManager, PartnerManager };
 
 // The kind the game stores under `key`, or nullopt for a key it does not know. Known are the int keys
 // of `App::defaultOf`, the families of numbered keys (a base name followed at once by an item's
-// number in plain decimal: "wuhun_value3", "friend_open2"), the three collections and the copies of
-// damaged collection texts kept beside them ("EquipManager.bad").
+// number in plain decimal: "wuhun_value3", "friend_open2"), the three collections, and the texts
+// kept aside for any of these when the game could not read them ("EquipManager.bad", "total_money.bad").
 std::optional<StoredKind> storedKind(const std::string& key);
 
 // The store in `text` when it is one this game can read: one JSON object, no key twice, every key

@@ -12,6 +12,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/FileRead.h"
+#include "platform/JsonRead.h"
+
 namespace plat {
 
 namespace fs = std::filesystem;
@@ -68,52 +71,94 @@ void writeAll(int fd, const std::string& bytes, const fs::path& path) {
     }
 }
 
-// Writes and fsyncs a fresh file (replacing any stale one left by an earlier kill).
-void writeSynced(const fs::path& path, const std::string& bytes, const std::function<void()>& afterWrite) {
+// Writes and syncs a fresh file (replacing any stale one left by an earlier kill).
+void writeSynced(FileSync& sync, const fs::path& path, const std::string& bytes,
+                 const std::function<void()>& afterWrite) {
     Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (fd.get() < 0) fail("cannot create", path, errno);
     writeAll(fd.get(), bytes, path);
     if (afterWrite) afterWrite();
-    if (::fsync(fd.get()) != 0) fail("cannot fsync", path, errno);
+    if (const int err = sync.syncFile(fd.get(), path)) fail("cannot fsync", path, err);
     if (fd.close() != 0) fail("cannot close", path, errno);
 }
 
-void syncFolder(const fs::path& folder) {
-    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0) fail("cannot open folder", folder, errno);
-    if (::fsync(fd.get()) != 0) fail("cannot fsync folder", folder, errno);
+void syncFolder(FileSync& sync, const fs::path& folder) {
+    if (const int err = sync.syncFolder(folder)) fail("cannot fsync folder", folder, err);
 }
 
 void renameOrFail(const fs::path& from, const fs::path& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) fail("cannot rename", from, errno);
 }
 
-// The whole file, or nothing when it does not exist.
-// `onError` throws what suits the caller: a load fails otherwise than a save.
-std::optional<std::string> readFile(const fs::path& path, decltype(&failRead) onError = failRead) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        onError("cannot open", path, errno);
-    }
-    std::string text;
-    char buf[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            onError("cannot read", path, errno);
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<size_t>(n));
-    }
-    return text;
+std::optional<nlohmann::ordered_json> parseObject(const std::string& text) {
+    JsonProblem problem;
+    auto j = parseJson<nlohmann::ordered_json>(text, problem);
+    if (problem || !j.is_object()) return std::nullopt;
+    return j;
 }
 
-std::optional<nlohmann::ordered_json> parseObject(const std::string& text) {
-    auto j = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
-    return j;
+// What one file of the store holds.
+struct StoreFile {
+    bool absent = false;                          // nothing at that name
+    std::optional<nlohmann::ordered_json> store;  // the store, when the file reads as one
+    std::string text;                             // the bytes read
+    std::string refusal;                          // for the player: why it was not even read
+};
+
+// The player's words for a file that is not one to read: a FIFO, a device, a folder, one too large.
+std::string refusalOf(const FileRead& r) {
+    if (r.result == FileRead::Result::TooLarge) return "大于 " + std::to_string(r.limit >> 20) + " MiB";
+    const std::string kind = r.kind;
+    const char* zh = kind == "a FIFO"                                           ? "命名管道"
+                     : kind == "a character device" || kind == "a block device" ? "设备"
+                     : kind == "a folder"                                       ? "文件夹"
+                     : kind == "a socket"                                       ? "套接字"
+                                                                                : "特殊文件";
+    return std::string("不是普通文件（是") + zh + "）";
+}
+
+// A file that cannot be opened or read at all (no permission, an I/O error) stops the load: the store
+// cannot tell what it would lose by starting over. A loop of links holds nothing to lose.
+StoreFile readStoreFile(const fs::path& path) {
+    StoreFile f;
+    FileRead r = readWholeFile(path);
+    switch (r.result) {
+        case FileRead::Result::Missing: f.absent = true; return f;
+        case FileRead::Result::Failed:
+            if (r.err != ELOOP) failRead("cannot read", path, r.err);
+            f.refusal = "是一圈互相指向的链接";
+            return f;
+        case FileRead::Result::NotRegular:
+        case FileRead::Result::TooLarge: f.refusal = refusalOf(r); return f;
+        case FileRead::Result::Read: break;
+    }
+    f.store = parseObject(r.text);
+    f.text = std::move(r.text);
+    return f;
+}
+
+// Where the chain of links that starts at `path` ends: the first name that is no link (it may not
+// exist); `path` itself when it is no link; empty for a loop or an unreadable link.
+fs::path linkEnd(fs::path path) {
+    std::error_code ec;
+    for (int hops = 0; hops < 40; ++hops) {
+        if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
+        const fs::path to = fs::read_symlink(path, ec);
+        if (ec) return {};
+        path = (to.is_absolute() ? to : path.parent_path() / to).lexically_normal();
+    }
+    return {};
+}
+
+// The file a write to `path` replaces: the end of its chain of links when that is a regular file or
+// nothing yet (so a link the player made stays a link and the file it names is written), else
+// `path` itself (a link to a FIFO or a device is no place to write; it is refused or replaced).
+fs::path writeTarget(const fs::path& path) {
+    const fs::path end = linkEnd(path);
+    if (end.empty() || end == path) return path;
+    std::error_code ec;
+    const fs::file_status st = fs::status(end, ec);
+    return st.type() == fs::file_type::not_found || fs::is_regular_file(st) ? end : path;
 }
 
 // `<path><tag>-<unix time>[-n]`: a name no earlier file of that kind holds.
@@ -124,10 +169,13 @@ fs::path freshName(const fs::path& path, const char* tag) {
     return target;
 }
 
-// Moves an unreadable file out of the way under `<name>.bad-<unix time>[-n]`, never over an earlier one.
-void keepAside(const fs::path& path) {
-    renameOrFail(path, freshName(path, ".bad"));
-    syncFolder(path.parent_path());
+// Moves an unreadable file out of the way under `<name>.bad-<unix time>[-n]`, never over an earlier
+// one, and returns that name. A link is moved, not what it points to.
+fs::path keepAside(FileSync& sync, const fs::path& path) {
+    const fs::path aside = freshName(path, ".bad");
+    renameOrFail(path, aside);
+    syncFolder(sync, path.parent_path());
+    return aside;
 }
 
 fs::path withSuffix(const fs::path& path, const char* suffix) {
@@ -137,58 +185,71 @@ fs::path withSuffix(const fs::path& path, const char* suffix) {
 // Makes `<main>.bak` the file now at `main` without moving `main`: a hard link (the same bytes,
 // nothing copied), or a synced copy where the file system has no links, put in place by a rename
 // so that a backup exists at every moment. No main file (the first save): the backup stays as it is.
-void backUp(const fs::path& main) {
+void backUp(FileSync& sync, const fs::path& main) {
     const fs::path backup = withSuffix(main, ".bak");
     const fs::path staged = withSuffix(main, ".bak.tmp");
     ::unlink(staged.c_str());  // left by an earlier kill
-    if (::link(main.c_str(), staged.c_str()) != 0) {
-        if (errno == ENOENT) return;
-        if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != ENOTSUP && errno != ENOSYS)
-            fail("cannot link", staged, errno);
-        const std::optional<std::string> bytes = readFile(main, fail);
-        if (!bytes) return;
-        writeSynced(staged, *bytes, nullptr);
+    if (const int err = sync.link(main, staged)) {
+        if (err == ENOENT) return;
+        if (err != EPERM && err != EXDEV && err != EMLINK && err != ENOTSUP && err != ENOSYS)
+            fail("cannot link", staged, err);
+        const FileRead bytes = readWholeFile(main);
+        if (bytes.result == FileRead::Result::Missing) return;
+        if (!bytes.ok()) throw SaveError(bytes.err ? bytes.err : EINVAL, "cannot copy " + main.string() + ": " + bytes.problem());
+        writeSynced(sync, staged, bytes.text, nullptr);
     }
     renameOrFail(staged, backup);
 }
 
 }  // namespace
 
-PrefStore::PrefStore(fs::path folder) : folder_(std::move(folder)) {
+PrefStore::PrefStore(fs::path folder, FileSync& sync)
+    : folder_(std::move(folder)), main_(writeTarget(folder_ / "prefs.json")), sync_(&sync) {
     fs::create_directories(folder_);
-    const fs::path main = file();
-    const fs::path backup = withSuffix(main, ".bak");
+    // A prefs.json that is a link (a player keeping the save in a synced folder or on another drive)
+    // is followed: the save is read and written where it points, and the link stays a link. Where it
+    // points at nothing, the player is told and the save is made there. A link to a FIFO or a device
+    // is not followed: it is read as it is, refused, and the link is kept aside like any unreadable file.
+    const bool dangling = main_ != folder_ / "prefs.json" && !fs::exists(fs::symlink_status(main_));
+    const fs::path backup = withSuffix(main_, ".bak");
 
-    // The backup, or nothing when it is absent or damaged (a damaged one is kept aside too).
+    // The backup, or nothing when it is absent or unreadable (an unreadable one is kept aside too).
     bool backupDamaged = false;
     auto loadBackup = [&]() -> std::optional<nlohmann::ordered_json> {
-        auto text = readFile(backup);
-        if (!text) return std::nullopt;
-        if (auto j = parseObject(*text)) return j;
-        keepAside(backup);
+        StoreFile b = readStoreFile(backup);
+        if (b.store || b.absent) return std::move(b.store);
+        keepAside(*sync_, backup);
         backupDamaged = true;
         return std::nullopt;
     };
 
-    if (auto text = readFile(main)) {
-        if (auto j = parseObject(*text)) {
-            data_ = std::move(*j);
-            return;
-        }
-        keepAside(main);
-        if (auto j = loadBackup()) {
-            data_ = std::move(*j);
-            notice_ = kRestoredNotice;
+    StoreFile m = readStoreFile(main_);
+    if (m.store) {
+        data_ = std::move(*m.store);
+        onDisk_ = std::move(m.text);
+        return;
+    }
+    if (!m.absent) {
+        const fs::path aside = keepAside(*sync_, main_);
+        const std::optional<nlohmann::ordered_json> j = loadBackup();
+        if (j) data_ = *j;
+        if (m.refusal.empty()) {
+            notice_ = j ? kRestoredNotice : kResetNotice;
         } else {
-            notice_ = kResetNotice;
+            notice_ = "存档文件 " + main_.filename().string() + " " + m.refusal + "，无法读取，已改名为 " +
+                      aside.filename().string() + " 保留；" + (j ? "已从备份恢复。" : "已重新开始。");
         }
         return;
     }
     // No main file beside a backup: the file was removed, or a save of an earlier version of the game
-    // was cut between its two renames. The backup is the last good state; nothing needs telling.
-    if (auto j = loadBackup()) {
-        data_ = std::move(*j);
-    } else if (backupDamaged) {
+    // was cut between its two renames. The backup is the last good state; nothing needs telling,
+    // unless the player's link promised a save there.
+    const std::optional<nlohmann::ordered_json> j = loadBackup();
+    if (j) data_ = *j;
+    if (dangling) {
+        notice_ = "存档 prefs.json 是一个链接，它所指的 " + main_.string() + " 找不到；" +
+                  (j ? "已从备份恢复" : "已重新开始") + "，进度会保存到链接所指之处。";
+    } else if (!j && backupDamaged) {
         notice_ = kResetNotice;
     }
 }
@@ -243,17 +304,26 @@ void PrefStore::save() {
     auto step = [&](SaveStep s) {
         if (hook_) hook_(s);
     };
+    std::string bytes = dumpJson();
+    // The main file already holds these bytes durably: writing them again would only replace the
+    // backup (the state before the last real change) with a copy of the same state, and make a disk
+    // that refuses writes refuse a save that changes nothing.
+    if (onDisk_ == bytes) {
+        failing_ = false;
+        dirty_ = false;
+        return;
+    }
 
     bool inPlace = false;
     try {
-        writeSynced(temp, dumpJson(), [&] { step(SaveStep::TempWritten); });
+        writeSynced(*sync_, temp, bytes, [&] { step(SaveStep::TempWritten); });
         step(SaveStep::TempSynced);
-        backUp(main);
+        backUp(*sync_, main);
         step(SaveStep::BackupMade);
         renameOrFail(temp, main);
         inPlace = true;
         step(SaveStep::Renamed);
-        syncFolder(folder_);
+        syncFolder(*sync_, main_.parent_path());
         step(SaveStep::FolderSynced);
     } catch (const SaveError&) {
         // A refused step: the main file was never moved, so only the temp files go. Once the new
@@ -261,20 +331,26 @@ void PrefStore::save() {
         // so the next save writes it again.
         if (!inPlace) ::unlink(temp.c_str());
         ::unlink(withSuffix(main, ".bak.tmp").c_str());
+        if (inPlace) onDisk_.reset();
         failing_ = true;
         throw;
+    } catch (...) {
+        if (inPlace) onDisk_.reset();
+        throw;
     }
+    onDisk_ = std::move(bytes);
     failing_ = false;
     dirty_ = false;
 }
 
 fs::path PrefStore::replaceAll(nlohmann::ordered_json data) {
     if (!data.is_object()) throw std::invalid_argument("a store is one JSON object");
+    if (!withinDepth(data)) throw std::invalid_argument("a store nests no deeper than the JSON bound");
     if (batchDepth_ > 0) throw std::logic_error("an import is not part of a batch");
     fs::path kept;
     if (!data_.empty()) {
         kept = freshName(file(), ".before-import");
-        atomicWriteFile(kept, dumpJson());
+        atomicWriteFile(kept, dumpJson(), *sync_);
     }
     data_ = std::move(data);
     dirty_ = true;
@@ -298,17 +374,18 @@ bool PrefStore::Batch::release() {
     return due && std::uncaught_exceptions() <= exceptions_;
 }
 
-void atomicWriteFile(const fs::path& target, const std::string& bytes) {
+void atomicWriteFile(const fs::path& name, const std::string& bytes, FileSync& sync) {
+    const fs::path target = writeTarget(name);
     const fs::path temp = withSuffix(target, ".tmp");
     try {
-        writeSynced(temp, bytes, nullptr);
+        writeSynced(sync, temp, bytes, nullptr);
         renameOrFail(temp, target);
     } catch (const SaveError&) {
         ::unlink(temp.c_str());
         throw;
     }
     fs::path folder = target.parent_path();
-    syncFolder(folder.empty() ? fs::path(".") : folder);
+    syncFolder(sync, folder.empty() ? fs::path(".") : folder);
 }
 
 }  // namespace plat

@@ -8,8 +8,10 @@
 // renames the temp file over the main one and fsyncs the folder. The main file is there at every
 // moment (a backup tool or an export never finds the save missing), and a kill at any moment leaves
 // either the old or the new state on disk.
-// A file that does not parse is moved aside as `prefs.json.bad-<time>` and the backup (else nothing)
-// is used; the player is told once through `takeNotice()`.
+// A file that does not parse, or that is no file to read at all (a FIFO, a device, one past 16 MiB),
+// is moved aside as `prefs.json.bad-<time>` and the backup (else nothing) is used; the player is told
+// once through `takeNotice()`. A `prefs.json` that is a symbolic link to a file (or to nothing yet)
+// is followed: the save, its temp file and its backup live where it points, and the link stays.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/FileSync.h"
 
 namespace plat {
 
@@ -38,7 +42,9 @@ public:
     // Steps of a save, so tests can simulate a kill between any two of them.
     enum class SaveStep { TempWritten, TempSynced, BackupMade, Renamed, FolderSynced };
 
-    explicit PrefStore(std::filesystem::path folder);
+    // `sync` performs the file steps that make a save durable (the host's own by default); it must
+    // outlive the store.
+    explicit PrefStore(std::filesystem::path folder, FileSync& sync = FileSync::system());
 
     // ---- values
     int getInt(const std::string& key, int def) const;
@@ -49,7 +55,8 @@ public:
 
     // ---- saving
     // Writes the whole store durably (see the file comment); throws SaveError when a file step fails.
-    // Inside a batch it only notes that a save is due.
+    // Writes nothing when the main file already holds the same bytes (the backup keeps the state
+    // before the last real change). Inside a batch it only notes that a save is due.
     void save();
     // Whether the last save attempt failed: memory then holds changes that are not on disk.
     bool saveFailing() const { return failing_; }
@@ -99,14 +106,20 @@ public:
     void setSaveHook(std::function<void(SaveStep)> hook) { hook_ = std::move(hook); }
 
     const std::filesystem::path& folder() const { return folder_; }
-    std::filesystem::path file() const { return folder_ / "prefs.json"; }
+    // The main file: `prefs.json` in the folder, or the file it links to.
+    const std::filesystem::path& file() const { return main_; }
 
 private:
     template <class V>
     void set(const std::string& key, const V& value);
 
     std::filesystem::path folder_;
+    std::filesystem::path main_;
+    FileSync* sync_;
     nlohmann::ordered_json data_ = nlohmann::ordered_json::object();
+    // The bytes the main file durably holds, as read at the start or written by the last good save;
+    // empty when unknown (no main file, a recovery, a save cut after its rename).
+    std::optional<std::string> onDisk_;
     std::string notice_;
     std::function<void(SaveStep)> hook_;
     bool dirty_ = false;
@@ -115,8 +128,10 @@ private:
     bool saveDue_ = false;  // a save was asked for inside the current batch
 };
 
-// Writes `bytes` to `target` durably and atomically: temp file, fsync, rename, fsync folder. Throws
+// Writes `bytes` to `target` durably and atomically: temp file, fsync, rename, fsync folder. A target
+// that is a link to a file (or to nothing yet) is written where it points, and stays a link. Throws
 // SaveError (the target untouched, no temp file left) when a step fails.
-void atomicWriteFile(const std::filesystem::path& target, const std::string& bytes);
+void atomicWriteFile(const std::filesystem::path& target, const std::string& bytes,
+                     FileSync& sync = FileSync::system());
 
 }  // namespace plat

@@ -1,11 +1,10 @@
 #include "platform/Resources.h"
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/Engine.h"
+#include "platform/FileRead.h"
 #include "platform/Node.h"
 #include "platform/Template.h"
 
@@ -18,11 +17,11 @@ Resources::Resources(fs::path assetRoot) : root_(std::move(assetRoot)) {}
 bool Resources::exists(const std::string& rel) const { return fs::exists(root_ / rel); }
 
 std::string Resources::readFile(const std::string& rel) const {
-    std::ifstream in(root_ / rel, std::ios::binary);
-    if (!in) throw std::runtime_error("missing file: " + (root_ / rel).string());
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    const fs::path file = root_ / rel;
+    FileRead r = readWholeFile(file);
+    if (r.result == FileRead::Result::Missing) throw std::runtime_error("missing file: " + file.string());
+    if (!r.ok()) throw std::runtime_error("cannot read " + file.string() + ": " + r.problem());
+    return std::move(r.text);
 }
 
 fs::path Resources::pictureFile(const std::string& path) const {
@@ -106,14 +105,9 @@ std::vector<fs::path> components(const fs::path& p) {
 }
 
 bool readWhole(const fs::path& file, std::string& out) {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return false;
-    out = ss.str();
+    FileRead r = readWholeFile(file);
+    if (!r.ok()) return false;
+    out = std::move(r.text);
     return true;
 }
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/Anim.h"
 #include "platform/Engine.h"
+#include "platform/JsonRead.h"
 #include "platform/Resources.h"
 #include "platform/Widgets.h"
 
@@ -434,15 +435,15 @@ json parseFile(LoadContext& ctx, const std::string& path) {
     std::string text;
     try {
         text = ctx.res.readFile(rel);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (ctx.res.exists(rel)) throw TemplateError("template '" + path + "': " + e.what());
         throw TemplateError("missing template '" + path + "' (no file " + rel + ")");
     }
-    try {
-        return json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::exception& e) {
-        // A syntax error, or a number the reader cannot hold (1E999): either way the file is at fault.
-        throw TemplateError(rel + ": not valid JSON: " + e.what());
-    }
+    // A syntax error, a number the reader cannot hold (1E999), nesting past the bound: the file is at fault.
+    JsonProblem problem;
+    json j = parseJson<json>(text, problem, nullptr, /*ignoreComments=*/true);
+    if (problem) throw TemplateError(rel + ": " + problem.message());
+    return j;
 }
 
 // The tree of `j["include"]`, when `j` includes one; a bare node otherwise.

@@ -1,11 +1,11 @@
 #include "platform/WindowPlacement.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/FileRead.h"
+#include "platform/JsonRead.h"
 #include "platform/PrefStore.h"
 
 namespace plat {
@@ -28,11 +28,10 @@ std::optional<int> intMember(const Json& j, const char* name) {
 }  // namespace
 
 std::optional<WindowPlacement> readPlacement(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    const Json j = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    const FileRead text = readWholeFile(file);
+    if (!text.ok()) return std::nullopt;
+    JsonProblem problem;
+    const Json j = parseJson<Json>(text.text, problem);
     if (!j.is_object()) return std::nullopt;
     const auto width = intMember(j, "width"), height = intMember(j, "height");
     const auto fullscreen = j.find("fullscreen"), maximized = j.find("maximized");

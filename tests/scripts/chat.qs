@@ -45,21 +45,25 @@ expect pref is_sound 1
 press UI_Set.btnPress 0
 
 # A conversation (seed 7 draws the hike of the team outing): lines come one a second until each
-# choice; three right answers reach the narration and win a heart.
+# choice; three right answers, on the second, first and second button, reach the narration and win
+# a heart.
 tap SpTalk[0].btn_message
 expect UI_Talk shown
 expect UI_Talk.txt_name text "许朵朵"
 wait 4
 expect UI_Talk.btn_select0 shown
+expect UI_Talk.btn_select1/txt text "慢慢走，前面有个亭子，歇会儿再说。"
 shot chat_talk.png
-press UI_Talk.btnSelect 0
+press UI_Talk.btnSelect 1
 expect UI_Talk.btn_select0 hidden
 wait 5
 expect UI_Talk.btn_select0 shown
+shot chat_talk_second_choice.png
 press UI_Talk.btnSelect 0
 wait 4
 expect UI_Talk.btn_select0 shown
-press UI_Talk.btnSelect 0
+shot chat_talk_third_choice.png
+press UI_Talk.btnSelect 1
 wait 3
 expect UI_Talk.img_ts shown
 expect UI_Talk.img_ts/panel/txt_info text "下山的时候，她把自拍杆举得高高的。照片里，你们身后是满山的夕阳。"
@@ -73,10 +77,11 @@ expect SpTalk[0].img_xin[1] shown
 # failure, and the heart lost again.
 tap SpTalk[0].btn_message
 wait 4
-expect UI_Talk.btn_select1/txt text "可能是你加班的效率不太高吧。"
-press UI_Talk.btnSelect 1
+expect UI_Talk.btn_select0/txt text "绩效看结果，不看加班时长，下半年换个打法。"
+shot chat_wrong_choice.png
+press UI_Talk.btnSelect 0
 wait 1.1
-expect SpSpeak[4].txt_speak text "你说得很有道理，道理多到我现在只想把绩效表贴你脸上。"
+expect SpSpeak[4].txt_speak text "道理我都懂。可你一开口就讲打法，好像我这半年白干了。"
 expect UI_Talk.img_ts hidden
 wait 1
 expect UI_Talk.img_ts shown

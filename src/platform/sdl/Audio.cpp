@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FileRead.h"
 #include "platform/Resources.h"
 #include "platform/Sound.h"
 #include "platform/headless/RecordingAudio.h"
@@ -107,8 +108,12 @@ private:
         auto it = chunks_.find(clip);
         if (it != chunks_.end()) return it->second.get();
         std::filesystem::path file = clipFile(root_, clip);
-        ChunkPtr c(Mix_LoadWAV(file.string().c_str()));
-        if (!c) warnOnce("audio:clip:" + clip, "missing sound " + clip + " (" + file.string() + "): " + Mix_GetError());
+        // Read through the game's own reader, so a FIFO or a device at a clip's name is refused, not waited on.
+        const FileRead bytes = readWholeFile(file);
+        ChunkPtr c(bytes.ok() ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.text.data(), int(bytes.text.size())), 1) : nullptr);
+        if (!c)
+            warnOnce("audio:clip:" + clip, "missing sound " + clip + " (" + file.string() + "): " +
+                                               (bytes.ok() ? std::string(Mix_GetError()) : bytes.problem()));
         // A clip that failed is remembered, so it is reported and tried once.
         return chunks_.emplace(clip, std::move(c)).first->second.get();
     }

@@ -104,6 +104,13 @@ FontCache::FontCache(const WindowOptions& opt) {
 }
 
 TTF_Font* FontCache::open(const FontFace& face, int px, const std::string& what) {
+    // The font library reads its file as it goes: only a regular file is given to it (a FIFO would
+    // block the first frame).
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(face.file, ec)) {
+        warnOnce("font:" + face.file, "cannot open " + what + " font " + face.file + ": not a regular file");
+        return nullptr;
+    }
     TTF_Font* f = TTF_OpenFontIndex(face.file.c_str(), px, face.index);
     if (!f)
         warnOnce("font:" + face.file, "cannot open " + what + " font " + face.file + " (face " +

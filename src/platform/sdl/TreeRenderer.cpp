@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <numbers>
 #include <optional>
 #include <cctype>
@@ -14,6 +13,7 @@
 
 #include "platform/Anim.h"
 #include "platform/Engine.h"
+#include "platform/FileRead.h"
 #include "platform/Node.h"
 #include "platform/Resources.h"
 #include "platform/ScrollView.h"
@@ -526,12 +526,7 @@ std::string TreeRenderer::rasterKey(const std::string& path, int pw, int ph) {
 
 std::string TreeRenderer::sizedSvg(const std::string& path, const fs::path& file, int pw, int ph) {
     auto txt = svgText_.find(path);
-    if (txt == svgText_.end()) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        txt = svgText_.emplace(path, ss.str()).first;
-    }
+    if (txt == svgText_.end()) txt = svgText_.emplace(path, readWholeFile(file).text).first;
     return stretchSvg(txt->second, pw, ph);
 }
 
@@ -541,9 +536,18 @@ TreeRenderer::Texture* TreeRenderer::raster(const std::string& path, const fs::p
     auto it = pictures_.find(key);
     if (it == pictures_.end()) {
         const uint64_t start = SDL_GetPerformanceCounter();
-        SurfacePtr s(svg ? rasteriseSvg(sizedSvg(path, file, pw, ph), pw, ph) : SurfacePtr(IMG_Load(file.string().c_str())));
+        SurfacePtr s;
+        std::string error;
+        if (svg) {
+            s = rasteriseSvg(sizedSvg(path, file, pw, ph), pw, ph);
+            if (!s) error = IMG_GetError();
+        } else {
+            const FileRead bytes = readWholeFile(file);  // a FIFO at the name is refused, not waited on
+            if (bytes.ok()) s.reset(IMG_Load_RW(SDL_RWFromConstMem(bytes.text.data(), int(bytes.text.size())), 1));
+            if (!s) error = bytes.ok() ? IMG_GetError() : "cannot read " + file.string();
+        }
         std::optional<SDL_Color> flat = s ? flatColour(s.get()) : std::nullopt;
-        it = adopt(key, svg ? path : std::string(), std::move(s), flat, IMG_GetError());
+        it = adopt(key, svg ? path : std::string(), std::move(s), flat, error);
         charge(start);
     }
     it->second.used = frame_;
