@@ -44,7 +44,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kMarker = "frame limit reached: 1 presented";
-constexpr double kGoal = 2.0;
+constexpr double kGoal = 1.5;
 constexpr int kChildTimeoutMs = 30000;
 
 // ---- the bare program

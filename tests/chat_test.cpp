@@ -363,7 +363,13 @@ TEST_F(Chat, BubblesStack150ApartAndTheColumnFollowsTheNewest) {
     talkTo(many);
     auto* view = talk().node()->findChild("ScrollView")->get<plat::ScrollView>();
     ticks(1);
-    for (int k = 1; k < 12; ++k) ticks(50);
+    for (int k = 1; k < 12; ++k) {
+        // A new line adds its bubble and leaves the ones above untouched.
+        const plat::NodeWatch first(bubbles().front()->node());
+        ticks(50);
+        EXPECT_TRUE(first.alive()) << "line " << k << " destroyed the first bubble";
+        EXPECT_EQ(bubbles().front()->node(), first.get());
+    }
     ASSERT_EQ(bubbles().size(), 12u);
     for (int k = 0; k < 12; ++k) {
         EXPECT_FLOAT_EQ(bubbles()[size_t(k)]->node()->pos.y, -75.0f - 150.0f * float(k));

@@ -44,9 +44,20 @@ TEST(GridLayout, ShownChildrenFillRowsFromTheTopLeftAndTheContentGrowsToHoldThem
     EXPECT_FLOAT_EQ(sv->maxScrollY(), 0) << "two rows fit the 200-high view";
 
     for (int i = 0; i < 3; ++i) plat::makeChild(content, "more" + std::to_string(i));
-    plat::engine().frame(1.0f / 60);  // arranged again every frame
+    plat::engine().frame(1.0f / 60);  // the frame after a change arranges again
     EXPECT_FLOAT_EQ(content->size.y, 5 + 3 * 80 + 2 * 10 + 5);
     EXPECT_FLOAT_EQ(sv->maxScrollY(), content->size.y - 200);
+
+    // A frame with nothing changed leaves the cells where they are (a cell nudged by an effect
+    // stays nudged); showing the template again is a change, and it takes its cell.
+    cells[0]->pos.x = 999;
+    plat::engine().frame(1.0f / 60);
+    EXPECT_FLOAT_EQ(cells[0]->pos.x, 999) << "arranged although nothing changed";
+    cells[1]->show();
+    plat::engine().frame(1.0f / 60);
+    EXPECT_FLOAT_EQ(cells[0]->pos.x, -120);
+    EXPECT_FLOAT_EQ(cells[1]->pos.x, 0);
+    EXPECT_FLOAT_EQ(content->size.y, 5 + 3 * 80 + 2 * 10 + 5);
     plat::engine().resetScene();
 }
 

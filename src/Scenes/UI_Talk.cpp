@@ -135,20 +135,31 @@ void UI_Talk::btnSelect(int index) {
 void UI_Talk::dealUI() {
     auto& res = *plat::services().resources;
     const float V = window_ ? window_->node()->size.y : 0;
-    ui_content->destroyChildrenWithTag(kBubbleTag);
-    const int N = int(Game::speak_id_list.size());
+    const size_t N = Game::speak_id_list.size();
+    // The bubbles placed already stay while they show the start of the conversation as it stands;
+    // only new lines get a bubble. Anything else (a new talk, a bubble gone) builds the column anew.
+    size_t kept = 0;
+    while (kept < bubbles_.size() && kept < N && bubbles_[kept].watch.alive() &&
+           bubbles_[kept].speaker == Game::speak_id_list[kept] && bubbles_[kept].text == Game::speak_str_list[kept])
+        ++kept;
+    if (kept < bubbles_.size()) {
+        ui_content->destroyChildrenWithTag(kBubbleTag);
+        bubbles_.clear();
+        kept = 0;
+    }
     const float H = kBubbleHeight * float(N);
     ui_content->size.y = H;
     // The newest bubble at the bottom of the window; a short column stays at the top.
     if (window_) window_->setScrollY(std::max(0.0f, H - V));
-    for (int k = 0; k < N; ++k) {
-        const int speaker = Game::speak_id_list[size_t(k)];
+    for (size_t k = kept; k < N; ++k) {
+        const int speaker = Game::speak_id_list[k];
         auto bubble = res.prefab(speaker == 1 ? "screens/pre/sp_speak1" : "screens/pre/sp_speak0")->clone();
         bubble->tag = kBubbleTag;
         bubble->pos = {speaker == 1 ? 60.0f : -60.0f, -kBubbleHeight / 2 - kBubbleHeight * float(k), 0};
         bubble->rotation = 0;
         plat::Node* placed = ui_content->addChild(std::move(bubble));
-        if (auto* sp = placed->get<SpSpeak>()) sp->init(Game::speak_str_list[size_t(k)]);
+        if (auto* sp = placed->get<SpSpeak>()) sp->init(Game::speak_str_list[k]);
+        bubbles_.push_back({plat::NodeWatch(placed), speaker, Game::speak_str_list[k]});
     }
 }
 

@@ -8,6 +8,7 @@
 // States: 0 lines playing, 1 choice shown, 2 wrong answer given, 3 her reply shown, 4 ended.
 // A script that would run past its last row ends the conversation with no outcome.
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Node.h"
@@ -56,4 +57,11 @@ private:
     void hideAnswers();
 
     plat::ScrollView* window_ = nullptr;  // the child "ScrollView"
+    // The bubbles in the column, top down, with the line each shows.
+    struct Bubble {
+        plat::NodeWatch watch;
+        int speaker = 0;
+        std::string text;
+    };
+    std::vector<Bubble> bubbles_;
 };

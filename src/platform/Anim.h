@@ -30,7 +30,7 @@ public:
 
     // Scene values.
     float duration = 0.8f;          // seconds of one loop
-    std::string effect = "flash";   // what the backend draws: flash, ring, hit, stars
+    std::string effect = "flash";   // what the backend draws: flash, ring, hit, recruit
     Color color{255, 220, 120, 255};
 
 private:

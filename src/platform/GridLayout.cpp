@@ -1,6 +1,7 @@
 #include "platform/GridLayout.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/Node.h"
 
@@ -17,11 +18,27 @@ void GridLayout::reflect(Reflector& r) {
     r.field("padding", padding);
 }
 
-void GridLayout::update(float) { arrange(); }
+void GridLayout::update(float) {
+    if (!everArranged_ || contentKey() != arranged_) arrange();
+}
+
+size_t GridLayout::contentKey() const {
+    const Node* n = node();
+    if (!n) return 0;
+    std::size_t h = std::hash<int>{}(columns);
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    for (float f : {cellWidth, cellHeight, spacingX, spacingY, padding, n->size.x, n->pivot.x, n->pivot.y})
+        mix(std::hash<float>{}(f));
+    for (const auto& c : n->children())
+        if (c->shownSelf() && !c->destroyed()) mix(std::hash<const void*>{}(c.get()));
+    return h;
+}
 
 void GridLayout::arrange() {
     Node* n = node();
     if (!n) return;
+    arranged_ = contentKey();
+    everArranged_ = true;
     const int cols = std::max(columns, 1);
     int count = 0;
     for (const auto& c : n->children())

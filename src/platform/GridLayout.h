@@ -5,8 +5,11 @@
 // (templates kept inside) take no cell.
 //
 // The grid is centred on the node's width; rows start `padding` below the node's top edge. It is
-// arranged again every frame; `arrange()` does it at once, for code that needs the cells' positions
-// in the same frame.
+// arranged again in a frame where its content changed (a child added, removed, shown or hidden; the
+// node's width or pivot; a setting), not in the others, so a long list costs nothing while it stands;
+// `arrange()` does it at once, for code that needs the cells' positions in the same frame.
+#include <cstddef>
+
 #include "platform/Component.h"
 
 namespace plat {
@@ -24,6 +27,12 @@ public:
     float spacingX = 0;
     float spacingY = 0;
     float padding = 0;
+
+private:
+    // What the last arrangement was made from: the shown children in order and the layout inputs.
+    size_t contentKey() const;
+    size_t arranged_ = 0;
+    bool everArranged_ = false;
 };
 
 }  // namespace plat

@@ -115,6 +115,14 @@ fs::path fixtureAssets() {
     writeFile(root / "img/ui/spark.svg",
               R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">)"
               R"(<circle cx="16" cy="16" r="14" fill="#ffffff"/></svg>)");
+    // Tall enough to be rasterised in bands on a first frame: a gradient crossed by white bars, two
+    // of them across the seams of three bands, with edges inside pixels.
+    writeFile(root / "img/ui/tall.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="100" viewBox="0 0 60 100"><defs>)"
+              R"(<linearGradient id="g" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="0" y2="100">)"
+              R"(<stop offset="0%" stop-color="#ff0000"/><stop offset="100%" stop-color="#0000ff"/></linearGradient></defs>)"
+              R"svg(<rect width="60" height="100" fill="url(#g)"/><path d="M0 3.3 H60 V7.7 H0 Z M0 33.1 H60 V33.6 H0 Z )svg"
+              R"svg(M0 66.4 H60 V66.9 H0 Z M0 90 H60 V95 H0 Z" fill="#ffffff"/></svg>)svg");
     return root;
 }
 
@@ -316,12 +324,134 @@ TEST_F(RendererShot, OnScreenAPoppingLabelIsScaledUntilItHoldsStill) {
         }
         EXPECT_LE(sdl::renderStats().totalTextRenders - before, 3u);
         live.draw(engine(), 1.0f, nullptr);
-        EXPECT_EQ(sdl::renderStats().texturesRenderedThisFrame, 1) << "the final size is rendered sharp";
+        EXPECT_EQ(sdl::renderStats().texturesRenderedThisFrame, 0) << "a frame that holds still still draws it scaled";
+        before = sdl::renderStats().totalTextRenders;
+        live.prepare(engine(), 1.0f, 1.0);
+        EXPECT_EQ(sdl::renderStats().totalTextRenders - before, 1u) << "the final size is rendered sharp between frames";
         live.draw(engine(), 1.0f, nullptr);
         EXPECT_EQ(sdl::renderStats().texturesRenderedThisFrame, 0);
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(target);
+}
+
+// A live renderer on a canvas of its own, for the contracts of frames that follow each other.
+class LiveCanvas {
+public:
+    LiveCanvas()
+        : target_(SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888)),
+          renderer_(SDL_CreateSoftwareRenderer(target_)),
+          tree_(std::make_unique<sdl::TreeRenderer>(renderer_, sdl::WindowOptions{}, /*live=*/true)) {}
+    ~LiveCanvas() {
+        tree_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(target_);
+    }
+    void draw() {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        tree_->draw(engine(), 1.0f, nullptr);
+        SDL_RenderFlush(renderer_);
+    }
+    uint32_t at(int x, int y) const { return static_cast<const uint32_t*>(target_->pixels)[size_t(y) * size_t(target_->pitch / 4) + size_t(x)]; }
+    // Whether the frames so far left anything to make between frames (nothing is made now).
+    bool leftWork() { return tree_->prepare(engine(), 1.0f, 0.0); }
+    // Work between frames until nothing is left (the raster thread may still be busy).
+    void settle() {
+        for (int i = 0; i < 400 && tree_->prepare(engine(), 1.0f, 0.05); ++i) SDL_Delay(5);
+    }
+
+private:
+    SDL_Surface* target_;
+    SDL_Renderer* renderer_;
+    std::unique_ptr<sdl::TreeRenderer> tree_;
+};
+
+TEST_F(RendererShot, OnScreenTheFirstFrameRasterisesLargePicturesInBandsThatMeetWithoutASeam) {
+    // A 600 x 1000 gradient with white bars: cut into bands, every row must match the picture
+    // rasterised whole, seams included.
+    Node* n = add("tall", 0, 0, 600, 1000);
+    picture(n, "ui/tall");
+    LiveCanvas live;
+    live.draw();
+    EXPECT_GE(sdl::renderStats().picturesLoadedThisFrame, 1);
+    Image whole = shoot("bands");
+    int differing = 0;
+    for (int y = 140; y < 1140; ++y)
+        for (int x = 60; x < 660; x += 3) {
+            const uint32_t a = live.at(x, y), b = whole.at(x, y);
+            differing += std::abs(red(a) - red(b)) > 2 || std::abs(green(a) - green(b)) > 2 || std::abs(blue(a) - blue(b)) > 2;
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(RendererShot, OnScreenAHiddenScreenIsMadeAheadAndKeptSoItsOpeningMakesNothing) {
+    Node* shown = add("shown", 0, 300, 200, 100);
+    picture(shown, "ui/wide");
+    Node* screen = add("screen", 0, 0, 600, 400);
+    picture(screen, "ui/wide", Color{255, 255, 255, 255});
+    label(add("title", 0, 100, 400, 60, screen), "合同奖励");
+    picture(add("icon", 0, -60, 120, 120, screen), "emoji:💰");
+    auto* effect = add("effect", 0, 0, 300, 300, screen)->add<SkeletonAnim>();
+    effect->effect = "flash";
+    screen->hide();
+    LiveCanvas live;
+    live.draw();  // the first frame makes what it shows
+    live.settle();
+    screen->show();
+    effect->play("flash", 1);
+    for (int f = 0; f < 40; ++f) {
+        engine().frame(1.0f / 60);
+        live.draw();
+        EXPECT_EQ(sdl::renderStats().picturesLoadedThisFrame, 0) << "frame " << f << ": its pictures were rasterised ahead";
+        EXPECT_EQ(sdl::renderStats().texturesRenderedThisFrame, 0) << "its label was rendered ahead";
+        EXPECT_FALSE(live.leftWork()) << "frame " << f << " found art missing (the effect's sprites at every size)";
+    }
+
+    // Long unused, it is still there: pictures are kept for the session.
+    screen->hide();
+    for (int i = 0; i < 700; ++i) live.draw();
+    screen->show();
+    live.draw();
+    EXPECT_EQ(sdl::renderStats().picturesLoadedThisFrame, 0);
+}
+
+TEST_F(RendererShot, OnScreenAPictureNeverRasterisedIsLeftToTheWorkBetweenFrames) {
+    Node* a = add("a", 0, 0, 300, 150);
+    picture(a, "ui/wide");
+    LiveCanvas live;
+    live.draw();
+    Node* b = add("b", 0, 300, 200, 200);
+    picture(b, "ui/ring");
+    live.draw();
+    EXPECT_EQ(sdl::renderStats().picturesLoadedThisFrame, 0) << "a later frame rasterises no SVG itself";
+    live.settle();
+    live.draw();
+    EXPECT_EQ(sdl::renderStats().picturesLoadedThisFrame, 0);
+    // Another size of a picture it has is drawn scaled at once, and made exact between frames.
+    a->size = {360, 180};
+    live.draw();
+    EXPECT_EQ(sdl::renderStats().picturesLoadedThisFrame, 0);
+    const uint64_t loads = sdl::renderStats().totalPictureLoads;
+    live.settle();
+    EXPECT_EQ(sdl::renderStats().totalPictureLoads - loads, 1u) << "the exact size, made between frames";
+}
+
+TEST_F(RendererShot, RowsOfAScrollViewOutOfReachAreNotWalked) {
+    // A 300-tall viewport over a column of 500 rows 100 apart: about five rows show.
+    Node* list = add("list", 0, 0, 600, 300);
+    Node* column = add("column", 0, 150, 600, 50000, list);
+    column->pivot = {0.5f, 1};
+    list->add<ScrollView>()->content = column;
+    for (int i = 0; i < 500; ++i) {
+        Node* row = add("row" + std::to_string(i), 0, -50 - 100.0f * float(i), 560, 90, column);
+        picture(row, "ui/block", Color{0, 200, 0, 255});
+        label(add("name", 0, 0, 400, 40, row), "实习生");
+    }
+    Image img = shoot("scroll_cull");
+    EXPECT_LT(sdl::renderStats().nodesDrawnThisFrame, 40) << "only rows within reach of the viewport";
+    EXPECT_GT(countIn(img, canvasRect(-280, 110, 280, 140), [](uint32_t p) { return green(p) > 150 && red(p) < 40; }),
+              500 * 25);
 }
 
 // ---------------------------------------------------------------- pictures
@@ -480,7 +610,7 @@ TEST_F(RendererShot, PlayingEffectsDrawAndStoppedOnesDoNot) {
     struct Case {
         const char* effect;
     };
-    for (Case c : {Case{"flash"}, Case{"ring"}, Case{"hit"}, Case{"stars"}}) {
+    for (Case c : {Case{"flash"}, Case{"ring"}, Case{"hit"}, Case{"recruit"}}) {
         SCOPED_TRACE(c.effect);
         freshScene();
         Node* n = add("fx", 0, 0, 300, 300);

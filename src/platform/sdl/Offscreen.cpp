@@ -29,7 +29,7 @@ struct OffscreenCanvas::Impl {
     }
 };
 
-OffscreenCanvas::OffscreenCanvas(const WindowOptions& opt) : impl_(std::make_unique<Impl>()) {
+OffscreenCanvas::OffscreenCanvas(const WindowOptions& opt, bool live) : impl_(std::make_unique<Impl>()) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // A software renderer on a surface needs no subsystem, only the libraries around it.
     if (SDL_Init(0) != 0) {
@@ -50,7 +50,7 @@ OffscreenCanvas::OffscreenCanvas(const WindowOptions& opt) : impl_(std::make_uni
         return;
     }
     SDL_RenderSetLogicalSize(impl_->renderer.get(), kCanvasW, kCanvasH);
-    impl_->tree = std::make_unique<TreeRenderer>(impl_->renderer.get(), opt);
+    impl_->tree = std::make_unique<TreeRenderer>(impl_->renderer.get(), opt, live);
 }
 
 OffscreenCanvas::~OffscreenCanvas() = default;
@@ -67,6 +67,10 @@ void OffscreenCanvas::draw(Engine& engine, const Button* held) {
     impl_->tree->draw(engine, 1.0f, held);
     // Drawing is batched; the surface holds the frame only after a flush.
     SDL_RenderFlush(r);
+}
+
+bool OffscreenCanvas::idle(Engine& engine, double budgetSeconds) {
+    return ok() && impl_->tree->prepare(engine, 1.0f, budgetSeconds);
 }
 
 bool OffscreenCanvas::save(const std::string& file, std::string& err) {

@@ -23,7 +23,9 @@ struct LabelFit;
 
 class OffscreenCanvas {
 public:
-    explicit OffscreenCanvas(const WindowOptions& opt);
+    // `live`: frames follow each other as in the window (see TreeRenderer), for benchmarks of what
+    // a player sees; shots and tests draw every frame exactly.
+    explicit OffscreenCanvas(const WindowOptions& opt, bool live = false);
     ~OffscreenCanvas();
     OffscreenCanvas(const OffscreenCanvas&) = delete;
     OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
@@ -34,6 +36,9 @@ public:
 
     // Clears to black and draws the shown tree; `held` is drawn with its down face.
     void draw(Engine& engine, const Button* held = nullptr);
+    // The renderer's work between frames, as the window gives it: pictures made ahead for what may
+    // be shown next, for at most `budgetSeconds`. False when nothing is left to do.
+    bool idle(Engine& engine, double budgetSeconds);
     // The last frame as a PNG; false with `err` set on failure.
     bool save(const std::string& file, std::string& err);
     // A pixel of the last frame, 0xAARRGGBB; (0, 0) is the top-left corner.

@@ -1,6 +1,7 @@
 #pragma once
 // Counters of the SDL renderer, for benchmarks and tests that check what a frame cost. They are
 // process-wide: the window and every Shooter add to the same counters.
+#include <cstddef>
 #include <cstdint>
 
 namespace plat::sdl {
@@ -10,6 +11,7 @@ struct RenderStats {
     int texturesRenderedThisFrame = 0;   // text textures rendered by the last frame
     int picturesLoadedThisFrame = 0;     // picture textures loaded or rasterised by the last frame
     int nodesDrawnThisFrame = 0;         // shown nodes the last frame walked
+    size_t pictureBytes = 0;             // picture rasters kept after the last frame, bytes
     // Since the start of the process.
     uint64_t totalTextRenders = 0;
     uint64_t totalPictureLoads = 0;

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "platform/Resources.h"
 #include "platform/ScrollView.h"
 #include "platform/Widgets.h"
+#include "platform/sdl/RasterWorker.h"
 #include "platform/sdl/RenderStats.h"
 
 namespace plat::sdl {
@@ -27,7 +29,7 @@ namespace {
 
 constexpr float kHalfW = 360, kHalfH = 640;
 constexpr int kMaxRaster = 4096;
-// Textures a frame did not use are kept this many frames, so a screen shown again soon is free.
+// Text textures no frame used (nor a scan found in the tree) are kept this many frames.
 constexpr uint64_t kKeepFrames = 300;
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -123,6 +125,45 @@ std::string stretchSvg(const std::string& svg, int w, int h) {
     return svg.substr(0, open) + tag + svg.substr(innerEnd);
 }
 
+// Rows [y0, y1) of an SVG sized to pw x ph by stretchSvg, as an SVG of its own: the same picture
+// through a viewBox cut to those rows, so bands rasterised apart and stacked give the whole raster.
+// Empty when the root tag has no viewBox to cut.
+std::string bandOf(const std::string& sized, int ph, int y0, int y1) {
+    size_t open = sized.find("<svg");
+    size_t close = open == std::string::npos ? open : sized.find('>', open);
+    if (close == std::string::npos) return {};
+    size_t inner = open + 4, innerEnd = close;
+    if (innerEnd > inner && sized[innerEnd - 1] == '/') --innerEnd;
+    auto attrs = parseAttributes(std::string_view(sized).substr(inner, innerEnd - inner));
+    if (!attrs) return {};
+    std::string tag = "<svg";
+    bool cut = false;
+    for (auto& a : *attrs) {
+        if (a.name == "height") continue;
+        if (a.name == "viewBox") {
+            double vx = 0, vy = 0, vw = 0, vh = 0;
+            std::istringstream in(a.value);
+            char sep;
+            if (!(in >> vx)) return {};
+            if (in.peek() == ',') in >> sep;
+            if (!(in >> vy)) return {};
+            if (in.peek() == ',') in >> sep;
+            if (!(in >> vw)) return {};
+            if (in.peek() == ',') in >> sep;
+            if (!(in >> vh) || vh <= 0) return {};
+            std::ostringstream vb;
+            vb.precision(10);
+            vb << vx << ' ' << vy + vh * y0 / ph << ' ' << vw << ' ' << vh * (y1 - y0) / ph;
+            a.value = vb.str();
+            cut = true;
+        }
+        tag += ' ' + a.name + '=' + a.quote + a.value + a.quote;
+    }
+    if (!cut) return {};
+    tag += " height=\"" + std::to_string(y1 - y0) + '"';
+    return sized.substr(0, open) + tag + sized.substr(innerEnd);
+}
+
 // Deterministic noise for effects: the same seed draws the same burst in every frame and run.
 uint32_t mix32(uint32_t x) {
     x ^= x >> 16;
@@ -138,23 +179,6 @@ float unit(uint32_t seed, uint32_t i, uint32_t salt) {
 
 float easeOut(float p) { return 1 - (1 - p) * (1 - p); }
 
-// The one colour of a surface whose pixels are all alike, else nothing.
-std::optional<SDL_Color> flatColour(SDL_Surface* s) {
-    if (s->format->BytesPerPixel != 4 || s->w < 1 || s->h < 1 || SDL_LockSurface(s) != 0) return std::nullopt;
-    const auto* first = static_cast<const uint32_t*>(s->pixels);
-    const uint32_t p = *first;
-    bool flat = true;
-    for (int y = 0; flat && y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-        flat = std::all_of(row, row + s->w, [p](uint32_t q) { return q == p; });
-    }
-    SDL_UnlockSurface(s);
-    if (!flat) return std::nullopt;
-    SDL_Color c;
-    SDL_GetRGBA(p, s->format, &c.r, &c.g, &c.b, &c.a);
-    return c;
-}
-
 uint8_t modulate(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * unsigned(b) + 127) / 255); }
 
 SDL_Vertex vertex(float x, float y, Color c, float alpha) {
@@ -164,7 +188,9 @@ SDL_Vertex vertex(float x, float y, Color c, float alpha) {
 }  // namespace
 
 TreeRenderer::TreeRenderer(SDL_Renderer* renderer, const WindowOptions& opt, bool live)
-    : renderer_(renderer), live_(live), fonts_(opt) {}
+    : renderer_(renderer), live_(live), fonts_(opt) {
+    if (live_) worker_ = std::make_unique<RasterWorker>();
+}
 
 bool TreeRenderer::Sizing::animating(int nw, int nh, uint64_t now) {
     bool changed = frame + 1 == now && (nw != w || nh != h);
@@ -175,10 +201,23 @@ bool TreeRenderer::Sizing::animating(int nw, int nh, uint64_t now) {
     return changing >= 2;
 }
 
-TreeRenderer::~TreeRenderer() { clear(); }
+TreeRenderer::~TreeRenderer() {
+    worker_.reset();
+    clear();
+}
 
 void TreeRenderer::clear() {
+    if (worker_) {
+        worker_->cancelQueued();
+        ready_.clear();
+        svgOf_.clear();
+    }
     pictures_.clear();
+    pictureBytes_ = 0;
+    wantedPictures_.clear();
+    wantedLabels_.clear();
+    wantedLabelSet_.clear();
+    wantedKeys_.clear();
     lastRaster_.clear();
     texts_.clear();
     sizing_.clear();
@@ -198,50 +237,139 @@ void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
     if (engine.services.resources != resources_) {
         // Another asset folder: every cached picture may mean another file now.
         resources_ = engine.services.resources;
+        if (worker_) {
+            worker_->cancelQueued();
+            ready_.clear();
+            svgOf_.clear();
+        svgOf_.clear();
+        }
         pictures_.clear();
+        pictureBytes_ = 0;
+        wantedPictures_.clear();
+        wantedKeys_.clear();
         lastRaster_.clear();
         svgText_.clear();
         files_.clear();
     }
 
+    madeThisFrame_ = 0;
+
     // Opacity multiplies down the tree and clips narrow down it (a scroll view clips everything
-    // below it to its viewport); parents come first in draw order, so each node needs only its
-    // parent's values.
-    struct Inherited {
-        float opacity = 1;
-        std::optional<Node::WorldRect> clip;
-    };
-    std::unordered_map<const Node*, Inherited> inherited;
-    auto order = engine.drawOrder();
-    inherited.reserve(order.size());
+    // below it to its viewport).
+    items_.clear();
+    collect(&engine.root(), 1.0f, std::nullopt, items_);
     // Everything before the last opaque screen that covers the canvas is hidden by it.
     size_t firstSeen = 0;
-    for (size_t i = order.size(); i-- > 0;)
-        if (coversCanvas(order[i])) {
+    for (size_t i = items_.size(); i-- > 0;)
+        if (coversCanvas(items_[i].node)) {
             firstSeen = i;
             break;
         }
-    for (size_t i = 0; i < order.size(); ++i) {
-        Node* n = order[i];
-        Inherited mine;
-        if (Node* p = n->parent()) {
-            auto it = inherited.find(p);
-            mine = it != inherited.end() ? it->second : Inherited{effectiveOpacity(p), clipRect(p)};
-            if (p->get<ScrollView>()) {
-                Node::WorldRect view = viewportRect(p);
-                mine.clip = mine.clip ? intersect(*mine.clip, view) : view;
-            }
-        }
-        if (auto* g = n->get<OpacityGroup>()) mine.opacity *= g->alpha;
-        inherited[n] = mine;
-        if (i < firstSeen) continue;
+    if (live_ && frame_ == 1) makeFirstFrame(firstSeen);
+    for (size_t i = firstSeen; i < items_.size(); ++i) {
+        const Item& it = items_[i];
         ++stats.nodesDrawnThisFrame;
-        if (mine.opacity > 0.0f && setClip(mine.clip)) drawNode(n, mine.opacity, held);
+        if (it.opacity > 0.0f && setClip(it.clip)) drawNode(it.node, it.opacity, held);
     }
     setClip(std::nullopt);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    stats.pictureBytes = pictureBytes_;
     if (frame_ % 60 == 0) evict();
 }
+
+void TreeRenderer::makeFirstFrame(size_t firstSeen) {
+    // The pictures this frame shows, each at its size, rasterised side by side and large ones in
+    // bands, so the first frame waits for the slowest band rather than for every picture in turn.
+    struct Want {
+        std::string key, path;
+        int pw, ph;
+    };
+    std::vector<Want> wants;
+    for (size_t i = firstSeen; i < items_.size(); ++i) {
+        Node* n = items_[i].node;
+        const auto* pic = n->get<Picture>();
+        if (!pic || pic->asset.empty() || isEmoji(pic->asset.path) || items_[i].opacity <= 0) continue;
+        const fs::path& file = fileOf(pic->asset.path);
+        if (file.empty() || file.extension() != ".svg") continue;
+        ScreenRect r = toScreen(n->worldRect());
+        const int pw = std::clamp(int(std::lround(r.w * pixelScale_)), 1, kMaxRaster);
+        const int ph = std::clamp(int(std::lround(r.h * pixelScale_)), 1, kMaxRaster);
+        std::string key = rasterKey(pic->asset.path, pw, ph);
+        if (pictures_.count(key) || std::any_of(wants.begin(), wants.end(), [&](auto& w) { return w.key == key; }))
+            continue;
+        wants.push_back({std::move(key), pic->asset.path, pw, ph});
+    }
+    std::vector<BandJob> jobs;
+    std::vector<std::pair<size_t, size_t>> bandsOf;  // per want: first job, count
+    constexpr int kBandPixels = 160 * 1024;
+    for (const Want& w : wants) {
+        const std::string sized = sizedSvg(w.path, fileOf(w.path), w.pw, w.ph);
+        const int bands = std::clamp(w.pw * w.ph / kBandPixels, 1, 8);
+        const size_t first = jobs.size();
+        for (int b = 0; b < bands; ++b) {
+            const int y0 = w.ph * b / bands, y1 = w.ph * (b + 1) / bands;
+            std::string band = bands == 1 ? sized : bandOf(sized, w.ph, y0, y1);
+            if (band.empty()) {  // no viewBox to cut: the whole picture in one piece
+                jobs.resize(first);
+                jobs.push_back({sized, w.pw, w.ph, 0, nullptr});
+                break;
+            }
+            jobs.push_back({std::move(band), w.pw, y1 - y0, y0, nullptr});
+        }
+        bandsOf.emplace_back(first, jobs.size() - first);
+    }
+    if (jobs.empty()) return;
+    const uint64_t start = SDL_GetPerformanceCounter();
+    rasteriseBands(jobs);
+    for (size_t i = 0; i < wants.size(); ++i) {
+        const auto [first, count] = bandsOf[i];
+        SurfacePtr whole;
+        if (count == 1) {
+            whole = std::move(jobs[first].surface);
+        } else {
+            whole.reset(SDL_CreateRGBSurfaceWithFormat(0, wants[i].pw, wants[i].ph, 32, SDL_PIXELFORMAT_ARGB8888));
+            for (size_t j = first; whole && j < first + count; ++j) {
+                if (!jobs[j].surface) {
+                    whole.reset();
+                    break;
+                }
+                SDL_SetSurfaceBlendMode(jobs[j].surface.get(), SDL_BLENDMODE_NONE);
+                SDL_Rect at{0, jobs[j].y0, jobs[j].pw, jobs[j].ph};
+                SDL_BlitSurface(jobs[j].surface.get(), nullptr, whole.get(), &at);
+            }
+        }
+        // A picture whose bands could not be made is left to the usual path, which reports why.
+        if (!whole) continue;
+        std::optional<SDL_Color> flat = flatColour(whole.get());
+        adopt(wants[i].key, wants[i].path, std::move(whole), flat, {});
+    }
+    charge(start);
+}
+
+void TreeRenderer::collect(Node* n, float opacity, const std::optional<Node::WorldRect>& clip, std::vector<Item>& out) {
+    if (!n->shownSelf() || n->destroyed()) return;
+    if (clip && outOfReach(n, *clip)) return;
+    if (auto* g = n->get<OpacityGroup>()) opacity *= g->alpha;
+    out.push_back({n, opacity, clip});
+    if (n->children().empty()) return;
+    if (n->get<ScrollView>()) {
+        Node::WorldRect view = viewportRect(n);
+        const std::optional<Node::WorldRect> inner = clip ? intersect(*clip, view) : view;
+        for (auto& c : n->children()) collect(c.get(), opacity, inner, out);
+    } else {
+        for (auto& c : n->children()) collect(c.get(), opacity, clip, out);
+    }
+}
+
+bool TreeRenderer::outOfReach(const Node* n, const Node::WorldRect& clip) {
+    const Node::WorldRect r = n->worldRect();
+    const float x0 = std::min(r.x0, r.x1), x1 = std::max(r.x0, r.x1);
+    const float y0 = std::min(r.y0, r.y1), y1 = std::max(r.y0, r.y1);
+    const float w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return false;
+    return x1 + w < clip.x0 || x0 - w > clip.x1 || y1 + h < clip.y0 || y0 - h > clip.y1;
+}
+
 
 bool TreeRenderer::coversCanvas(const Node* n) {
     if (!n->opaque) return false;
@@ -365,6 +493,11 @@ const fs::path& TreeRenderer::fileOf(const std::string& path) {
 TreeRenderer::Texture* TreeRenderer::emoji(const std::string& path) {
     auto it = pictures_.find(path);
     if (it == pictures_.end()) {
+        if (!mayMake()) {
+            wantPicture(path, 0, 0);
+            return nullptr;
+        }
+        const uint64_t start = SDL_GetPerformanceCounter();
         Texture t;
         std::string seq = path.substr(6);
         if (TTF_Font* font = fonts_.emoji()) {
@@ -379,48 +512,71 @@ TreeRenderer::Texture* TreeRenderer::emoji(const std::string& path) {
         }
         ++mutableStats().picturesLoadedThisFrame;
         ++mutableStats().totalPictureLoads;
+        pictureBytes_ += size_t(t.w) * size_t(t.h) * 4;
         it = pictures_.emplace(path, std::move(t)).first;
+        wantedKeys_.erase(path);
+        charge(start);
     }
     it->second.used = frame_;
     return it->second.tex ? &it->second : nullptr;
 }
 
+std::string TreeRenderer::rasterKey(const std::string& path, int pw, int ph) {
+    return path + '@' + std::to_string(pw) + 'x' + std::to_string(ph);
+}
+
+std::string TreeRenderer::sizedSvg(const std::string& path, const fs::path& file, int pw, int ph) {
+    auto txt = svgText_.find(path);
+    if (txt == svgText_.end()) txt = svgText_.emplace(path, readWholeFile(file).text).first;
+    return stretchSvg(txt->second, pw, ph);
+}
+
 TreeRenderer::Texture* TreeRenderer::raster(const std::string& path, const fs::path& file, int pw, int ph) {
     bool svg = file.extension() == ".svg";
-    std::string key = svg ? path + '@' + std::to_string(pw) + 'x' + std::to_string(ph) : path;
+    std::string key = svg ? rasterKey(path, pw, ph) : path;
     auto it = pictures_.find(key);
     if (it == pictures_.end()) {
-        Texture t;
+        const uint64_t start = SDL_GetPerformanceCounter();
         SurfacePtr s;
+        std::string error;
         if (svg) {
-            auto txt = svgText_.find(path);
-            if (txt == svgText_.end()) txt = svgText_.emplace(path, readWholeFile(file).text).first;
-            std::string sized = stretchSvg(txt->second, pw, ph);
-            SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), int(sized.size()));
-            s.reset(IMG_LoadSizedSVG_RW(rw, pw, ph));
-            SDL_RWclose(rw);
+            s = rasteriseSvg(sizedSvg(path, file, pw, ph), pw, ph);
+            if (!s) error = IMG_GetError();
         } else {
             const FileRead bytes = readWholeFile(file);  // a FIFO at the name is refused, not waited on
             if (bytes.ok()) s.reset(IMG_Load_RW(SDL_RWFromConstMem(bytes.text.data(), int(bytes.text.size())), 1));
+            if (!s) error = bytes.ok() ? IMG_GetError() : "cannot read " + file.string();
         }
-        if (s) t.tex.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
-        if (t.tex) {
-            t.w = s->w;
-            t.h = s->h;
-            t.flat = flatColour(s.get());
-            SDL_SetTextureBlendMode(t.tex.get(), SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(t.tex.get(), SDL_ScaleModeLinear);
-        } else {
-            warnOnce("picture-load:" + key, "cannot load picture " + path + " from " + file.string() + ": " +
-                                                (s ? SDL_GetError() : IMG_GetError()));
-        }
-        ++mutableStats().picturesLoadedThisFrame;
-        ++mutableStats().totalPictureLoads;
-        it = pictures_.emplace(key, std::move(t)).first;
-        if (svg) lastRaster_[path] = key;
+        std::optional<SDL_Color> flat = s ? flatColour(s.get()) : std::nullopt;
+        it = adopt(key, svg ? path : std::string(), std::move(s), flat, error);
+        charge(start);
     }
     it->second.used = frame_;
     return it->second.tex ? &it->second : nullptr;
+}
+
+std::unordered_map<std::string, TreeRenderer::Texture>::iterator TreeRenderer::adopt(
+    const std::string& key, const std::string& svgPath, SurfacePtr s, std::optional<SDL_Color> flat,
+    const std::string& loadError) {
+    Texture t;
+    if (s) t.tex.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+    if (t.tex) {
+        t.w = s->w;
+        t.h = s->h;
+        t.flat = flat;
+        SDL_SetTextureBlendMode(t.tex.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t.tex.get(), SDL_ScaleModeLinear);
+    } else {
+        warnOnce("picture-load:" + key, "cannot load picture " + key + ": " + (s ? SDL_GetError() : loadError));
+    }
+    ++mutableStats().picturesLoadedThisFrame;
+    ++mutableStats().totalPictureLoads;
+    pictureBytes_ += size_t(t.w) * size_t(t.h) * 4;
+    auto it = pictures_.insert_or_assign(key, std::move(t)).first;
+    it->second.used = frame_;
+    if (!svgPath.empty()) lastRaster_[svgPath] = key;
+    wantedKeys_.erase(key);
+    return it;
 }
 
 TreeRenderer::Texture* TreeRenderer::picture(const std::string& path, int pw, int ph, const void* owner) {
@@ -429,16 +585,38 @@ TreeRenderer::Texture* TreeRenderer::picture(const std::string& path, int pw, in
     if (file.empty()) return nullptr;
     pw = std::clamp(pw, 1, kMaxRaster);
     ph = std::clamp(ph, 1, kMaxRaster);
-    if (live_ && owner && file.extension() == ".svg" && sizing_[owner].animating(pw, ph, frame_)) {
-        std::string exact = path + '@' + std::to_string(pw) + 'x' + std::to_string(ph);
-        auto last = lastRaster_.find(path);
-        if (!pictures_.count(exact) && last != lastRaster_.end()) {
-            auto it = pictures_.find(last->second);
-            if (it != pictures_.end() && it->second.tex) {
-                it->second.used = frame_;
-                return &it->second;
-            }
+    if (file.extension() == ".svg") return svgRaster(path, file, pw, ph, owner);
+    if (!pictures_.count(path) && !mayMake()) {
+        wantPicture(path, 0, 0);
+        return nullptr;
+    }
+    return raster(path, file, pw, ph);
+}
+
+TreeRenderer::Texture* TreeRenderer::svgRaster(const std::string& path, const fs::path& file, int pw, int ph,
+                                               const void* owner) {
+    if (!live_) return raster(path, file, pw, ph);
+    // Sizes are followed on every frame, so that a pop-in is seen as one from its second frame.
+    const bool animating = owner && sizing_[owner].animating(pw, ph, frame_);
+    const std::string exact = rasterKey(path, pw, ph);
+    if (auto it = pictures_.find(exact); it != pictures_.end()) {
+        it->second.used = frame_;
+        return it->second.tex ? &it->second : nullptr;
+    }
+    if (auto last = lastRaster_.find(path); last != lastRaster_.end()) {
+        auto it = pictures_.find(last->second);
+        if (it != pictures_.end() && it->second.tex) {
+            // A size that holds still gets its exact raster before the next frame.
+            if (!animating) wantPicture(path, pw, ph);
+            it->second.used = frame_;
+            return &it->second;
         }
+    }
+    // Nothing of this file to draw yet. Only the first frame rasterises an SVG itself; later ones
+    // leave it to the worker and draw it once it is made.
+    if (frame_ > 1 && worker_) {
+        wantPicture(path, pw, ph);
+        return nullptr;
     }
     return raster(path, file, pw, ph);
 }
@@ -450,6 +628,7 @@ TreeRenderer::Texture* TreeRenderer::sprite(const std::string& path, float px) {
     if (file.empty()) return nullptr;
     int size = 16;
     while (size < px && size < 512) size *= 2;
+    if (file.extension() == ".svg") return svgRaster(path, file, size, size, nullptr);
     return raster(path, file, size, size);
 }
 
@@ -497,62 +676,83 @@ void TreeRenderer::drawPicture(Node* n, const PictureAsset& asset, Color color, 
 
 // ---- labels
 
-void TreeRenderer::drawLabel(Node* n, const Label& label, float opacity) {
-    if (label.text().empty()) return;
-    ScreenRect s = toScreen(n->worldRect());
-    Vec2 ws = n->worldScale();
-    int px = int(std::lround(label.fontSize() * std::fabs(ws.y) * pixelScale_));
-    if (px < 1) return;
+TextStyle TreeRenderer::styleOf(const Node* n, const Label& label) const {
     TextStyle style;
-    style.px = px;
+    style.px = int(std::lround(label.fontSize() * std::fabs(n->worldScale().y) * pixelScale_));
     style.color = label.color();
     style.bold = label.bold;
     style.outline = label.outline;
-    style.wrapPx = label.wrap ? int(std::lround(s.w * pixelScale_)) : 0;
+    const Node::WorldRect r = n->worldRect();
+    style.wrapPx = label.wrap ? int(std::lround(std::fabs(r.x1 - r.x0) * pixelScale_)) : 0;
     style.align = label.align;
+    return style;
+}
+
+void TreeRenderer::drawLabel(Node* n, const Label& label, float opacity) {
+    if (label.text().empty()) return;
+    TextStyle style = styleOf(n, label);
+    if (style.px < 1) return;
     TextKey key{label.version(), label.text(), style};
 
     TextTexture& e = texts_[&label];
-    bool animating = e.sizing.animating(style.px, style.wrapPx, frame_);
-    // While the label grows or shrinks every frame, its last texture is scaled instead.
-    float stretch = 1;
-    TextKey sameLook = e.key;
-    sameLook.style.px = style.px;
-    sameLook.style.wrapPx = style.wrapPx;
-    if (live_ && animating && e.tex && sameLook == key) {
-        stretch = float(style.px) / float(std::max(1, e.key.style.px));
-    } else if (!(e.key == key)) {
-        TextImage img = renderText(fonts_, label.text(), style);
-        // A line that does not fit its box is drawn smaller until it does: a label never runs into
-        // its neighbours, whatever number it shows.
-        const int boxPx = int(std::floor(s.w * pixelScale_));
-        TextStyle fitted = style;
-        for (int tries = 0; tries < 4 && !label.wrap && img.surface && boxPx > 0; ++tries) {
-            const int textPx = img.surface->w - 2 * img.pad;
-            if (textPx <= boxPx || fitted.px <= 1) break;
-            fitted.px = std::max(1, std::min(fitted.px - 1, int(std::floor(fitted.px * float(boxPx) / float(textPx)))));
-            img = renderText(fonts_, label.text(), fitted);
-        }
-        e.drawnPx = fitted.px;
-        e.key = std::move(key);
-        e.tex.reset(img.surface ? SDL_CreateTextureFromSurface(renderer_, img.surface.get()) : nullptr);
-        e.w = img.surface ? img.surface->w : 0;
-        e.h = img.surface ? img.surface->h : 0;
-        e.pad = img.pad;
-        if (e.tex) {
-            SDL_SetTextureBlendMode(e.tex.get(), SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(e.tex.get(), SDL_ScaleModeLinear);
-        }
-        ++mutableStats().texturesRenderedThisFrame;
-        ++mutableStats().totalTextRenders;
-    }
+    const bool animating = e.sizing.animating(style.px, style.wrapPx, frame_);
     e.used = frame_;
-    if (!e.tex || opacity * 255 < 0.5f) return;
+    float stretch = 1;
+    if (!(e.key == key)) {
+        TextKey sameLook = e.key;
+        sameLook.style.px = style.px;
+        sameLook.style.wrapPx = style.wrapPx;
+        if (live_ && e.tex && sameLook == key) {
+            // Only the size changed (a pop-in, a pulse): the last texture is drawn scaled, and once
+            // the size holds still the exact one is rendered between frames.
+            stretch = float(style.px) / float(std::max(1, e.key.style.px));
+            if (!animating) wantLabel(n, &label);
+        } else if (mayMake()) {
+            renderLabel(n, label, e, std::move(key));
+        } else {
+            // New text past the frame's budget: drawn from the next frame on, never stale.
+            wantLabel(n, &label);
+            return;
+        }
+    }
+    drawLabelTexture(n, label, e, stretch, opacity);
+}
 
+void TreeRenderer::renderLabel(Node* n, const Label& label, TextTexture& e, TextKey key) {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    TextImage img = renderText(fonts_, label.text(), key.style);
+    // A line that does not fit its box is drawn smaller until it does: a label never runs into its
+    // neighbours, whatever number it shows.
+    const int boxPx = int(std::floor(toScreen(n->worldRect()).w * pixelScale_));
+    TextStyle fitted = key.style;
+    for (int tries = 0; tries < 4 && !label.wrap && img.surface && boxPx > 0; ++tries) {
+        const int textPx = img.surface->w - 2 * img.pad;
+        if (textPx <= boxPx || fitted.px <= 1) break;
+        fitted.px = std::max(1, std::min(fitted.px - 1, int(std::floor(fitted.px * float(boxPx) / float(textPx)))));
+        img = renderText(fonts_, label.text(), fitted);
+    }
+    e.drawnPx = fitted.px;
+    e.key = std::move(key);
+    e.tex.reset(img.surface ? SDL_CreateTextureFromSurface(renderer_, img.surface.get()) : nullptr);
+    e.w = img.surface ? img.surface->w : 0;
+    e.h = img.surface ? img.surface->h : 0;
+    e.pad = img.pad;
+    if (e.tex) {
+        SDL_SetTextureBlendMode(e.tex.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(e.tex.get(), SDL_ScaleModeLinear);
+    }
+    ++mutableStats().texturesRenderedThisFrame;
+    ++mutableStats().totalTextRenders;
+    charge(start);
+}
+
+void TreeRenderer::drawLabelTexture(Node* n, const Label& label, const TextTexture& e, float stretch, float opacity) {
+    if (!e.tex || opacity * 255 < 0.5f) return;
+    ScreenRect s = toScreen(n->worldRect());
     float k = stretch / pixelScale_;
     float w = e.w * k, h = e.h * k, pad = e.pad * k;
     if (labels_)
-        labels_->push_back(LabelFit{n, s.w, s.h, w - 2 * pad, h - 2 * pad, style.px, e.drawnPx, label.wrap});
+        labels_->push_back(LabelFit{n, s.w, s.h, w - 2 * pad, h - 2 * pad, e.key.style.px, e.drawnPx, label.wrap});
     float x = label.align == Align::Left    ? s.x - pad
               : label.align == Align::Right ? s.x + s.w - w + pad
                                             : s.x + (s.w - w) / 2;
@@ -579,8 +779,8 @@ void TreeRenderer::drawSprite(const std::string& path, float cx, float cy, float
     if (size <= 0.5f || alpha <= 0) return;
     Texture* t = sprite(path, size * pixelScale_);
     if (!t) {
-        // Without the art a soft dot stands in.
-        drawStar(cx, cy, 8, size / 2, size / 2.6f, 0, c, alpha);
+        // Without the art a soft dot stands in; art still being made is drawn once it is.
+        if (!isEmoji(path) && fileOf(path).empty()) drawStar(cx, cy, 8, size / 2, size / 2.6f, 0, c, alpha);
         return;
     }
     SDL_SetTextureBlendMode(t->tex.get(), mode);
@@ -639,6 +839,13 @@ void TreeRenderer::drawAnnulus(float cx, float cy, float r, float thickness, Col
     shape(std::move(v), SDL_BLENDMODE_BLEND);
 }
 
+std::vector<std::string> TreeRenderer::effectSprites(const std::string& effect) {
+    if (effect == "ring") return {"ui/ring"};
+    if (effect == "hit") return {"ui/spark"};
+    if (effect == "recruit") return {"ui/spark", "ui/ring", "ui/resume"};
+    return {"ui/spark", "ui/ring"};  // flash
+}
+
 void TreeRenderer::drawAnim(Node* n, const SkeletonAnim& anim, float opacity) {
     ScreenRect s = toScreen(n->worldRect());
     Vec2 ws = n->worldScale();
@@ -673,15 +880,58 @@ void TreeRenderer::drawAnim(Node* n, const SkeletonAnim& anim, float opacity) {
             drawSprite("ui/spark", cx + d * std::cos(ang), cy + d * std::sin(ang), radius * 0.35f * (1 - p), c, a, 0,
                        SDL_BLENDMODE_ADD);
         }
-    } else if (fx == "stars") {
-        // Five little stars twinkling while they circle the node.
-        for (int i = 0; i < 5; ++i) {
-            float phase = float(i) / 5;
-            float tw = std::sin(kPi * std::fmod(p * 2 + phase, 1.0f));
-            float ang = 2 * kPi * (phase + p * 0.25f);
-            float d = radius * (0.55f + 0.25f * std::sin(kPi * (p + phase)));
-            float size = radius * 0.32f * (0.5f + 0.5f * tw);
-            drawStar(cx + d * std::cos(ang), cy + d * std::sin(ang), 4, size, size * 0.3f, p * kPi, c, opacity * tw);
+    } else if (fx == "recruit") {
+        // Resumes shuffled round the centre ever faster under a turning fan of light, then drawn
+        // together into one, which goes off in a flash with sparks: a candidate picked.
+        constexpr int kCards = 6;
+        const float gather = std::clamp((p - 0.72f) / 0.16f, 0.0f, 1.0f);  // 0 while shuffling, 1 once gathered
+        const float fan = opacity * std::min(1.0f, p * 5) * (1 - gather * 0.6f);
+        drawRays(cx, cy, 12, radius * 0.08f, radius * 0.95f, 0.09f, p * 2.2f, c, fan * 0.55f);
+        drawSprite("ui/spark", cx, cy, radius * (0.9f + 0.5f * gather), c, fan * 0.5f, 0, SDL_BLENDMODE_ADD);
+        struct Card {
+            float x, y, size, alpha, angle, depth;
+        };
+        std::array<Card, kCards> cards{};
+        const float spin = 2 * kPi * (0.35f * p + 1.6f * p * p);
+        const float reach = 1 - easeOut(gather);
+        for (int i = 0; i < kCards; ++i) {
+            const float a = spin + 2 * kPi * float(i) / kCards;
+            const float depth = std::sin(a);  // -1 behind, 1 in front
+            const float k = 0.78f + 0.22f * (depth + 1) / 2;
+            cards[size_t(i)] = {cx + std::cos(a) * radius * 0.62f * reach, cy + depth * radius * 0.2f * reach,
+                                radius * 0.46f * k * (1 - 0.35f * gather), opacity * (0.55f + 0.45f * (depth + 1) / 2),
+                                float(std::cos(a) * 14.0f), depth};
+        }
+        std::sort(cards.begin(), cards.end(), [](const Card& l, const Card& r) { return l.depth < r.depth; });
+        const float cardsAlpha = 1 - std::clamp((p - 0.86f) / 0.06f, 0.0f, 1.0f);
+        for (const Card& k : cards)
+            if (cardsAlpha > 0)
+                drawSprite("ui/resume", k.x, k.y, k.size, Color{255, 255, 255, 255}, k.alpha * cardsAlpha * std::min(1.0f, p * 8),
+                           k.angle, SDL_BLENDMODE_BLEND);
+        // A few glints on the orbit while it turns.
+        for (int i = 0; i < 3; ++i) {
+            const float phase = float(i) / 3;
+            const float tw = std::sin(kPi * std::fmod(p * 3 + phase, 1.0f));
+            const float ang = 2 * kPi * phase - spin * 0.5f;
+            const float size = radius * 0.12f * tw * (1 - gather);
+            if (size > 0.5f)
+                drawStar(cx + std::cos(ang) * radius * 0.8f, cy + std::sin(ang) * radius * 0.34f, 4, size, size * 0.28f,
+                         p * kPi, c, opacity * tw);
+        }
+        // The pick: a ring and sparks from the centre.
+        const float pop = std::clamp((p - 0.84f) / 0.16f, 0.0f, 1.0f);
+        if (pop > 0) {
+            const float e = easeOut(pop), fade = opacity * (1 - pop);
+            drawSprite("ui/spark", cx, cy, radius * (0.5f + 0.9f * e), Color{255, 255, 255, 255}, fade, 0, SDL_BLENDMODE_ADD);
+            const float r = radius * (0.2f + 0.75f * e);
+            if (sprite("ui/ring", 2 * r * pixelScale_)) drawSprite("ui/ring", cx, cy, 2 * r, c, fade, 0, SDL_BLENDMODE_ADD);
+            else drawAnnulus(cx, cy, r * 0.8f, radius * 0.05f, c, fade);
+            for (int i = 0; i < 8; ++i) {
+                const float ang = 2 * kPi * float(i) / 8 + 0.3f;
+                const float d = radius * (0.15f + 0.7f * e);
+                drawSprite("ui/spark", cx + d * std::cos(ang), cy + d * std::sin(ang), radius * 0.16f * (1 - pop), c, fade, 0,
+                           SDL_BLENDMODE_ADD);
+            }
         }
     } else {
         if (fx != "flash") warnOnce("effect:" + fx, "unknown animation effect \"" + fx + "\" on " + n->path() + "; drawing flash");
@@ -721,10 +971,28 @@ void TreeRenderer::drawBurst(Node* n, const ParticleBurst& burst, float opacity)
 
 void TreeRenderer::evict() {
     auto old = [this](uint64_t used) { return used + kKeepFrames < frame_; };
-    std::erase_if(pictures_, [&](auto& kv) { return old(kv.second.used); });
-    std::erase_if(lastRaster_, [&](auto& kv) { return !pictures_.count(kv.second); });
+    // Pictures stay for the session while they fit the budget; beyond it the least recently drawn
+    // (or made ahead) go first, never one this frame drew.
+    if (pictureBytes_ > kPictureBudgetBytes) {
+        std::vector<std::pair<uint64_t, std::string>> byUse;
+        byUse.reserve(pictures_.size());
+        for (auto& [key, t] : pictures_)
+            if (t.used < frame_) byUse.emplace_back(t.used, key);
+        std::sort(byUse.begin(), byUse.end());
+        for (auto& [used, key] : byUse) {
+            if (pictureBytes_ <= kPictureBudgetBytes * 9 / 10) break;
+            dropPicture(pictures_.find(key));
+        }
+        std::erase_if(lastRaster_, [&](auto& kv) { return !pictures_.count(kv.second); });
+    }
     std::erase_if(texts_, [&](auto& kv) { return old(kv.second.used); });
     std::erase_if(sizing_, [&](auto& kv) { return old(kv.second.frame); });
+}
+
+void TreeRenderer::dropPicture(std::unordered_map<std::string, Texture>::iterator it) {
+    if (it == pictures_.end()) return;
+    pictureBytes_ -= std::min(pictureBytes_, size_t(it->second.w) * size_t(it->second.h) * 4);
+    pictures_.erase(it);
 }
 
 }  // namespace plat::sdl

@@ -2,19 +2,31 @@
 // Draws the shown scene tree onto an SDL renderer whose logical size is the 720 x 1280 canvas.
 // The window and the offscreen Shooter share it. Everything it makes from the tree is cached:
 // text textures per label (rendered again only when what they show changes), pictures per file and
-// raster size, emoji per sequence; what a frame no longer uses is dropped after a few seconds.
-// Everything below a scroll view is drawn clipped to its viewport (nested viewports intersect).
+// raster size, emoji per sequence. Pictures stay for the session within a memory budget (the least
+// recently drawn go first beyond it); text textures of labels no longer in the tree go after a few
+// seconds. Everything below a scroll view is drawn clipped to its viewport (nested viewports
+// intersect), and what lies out of its reach there is not walked at all (see `outOfReach`).
+//
+// Live frames (the window) make almost nothing themselves: between frames, `prepare` rasterises
+// ahead what hidden screens and templates would show, and a frame draws a picture it has at another
+// size scaled, leaving the exact raster to the next `prepare`. What a live frame still has to make
+// (new text, a picture never seen) it makes within a time budget; a label or picture left over is
+// drawn from the next frame on, never from a stale texture.
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Node.h"
 #include "platform/sdl/DrawLog.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/SdlCommon.h"
+#include "platform/sdl/RasterWorker.h"
 #include "platform/sdl/TextRender.h"
 
 namespace plat {
@@ -36,6 +48,10 @@ public:
     // a pulse) may be drawn from its last raster, scaled, until it holds still. Offscreen shots
     // are always drawn exactly.
     TreeRenderer(SDL_Renderer* renderer, const WindowOptions& opt, bool live = false);
+    // Picture rasters kept for the session, in bytes of texture (4 a pixel).
+    static constexpr size_t kPictureBudgetBytes = size_t(192) << 20;
+    // What a live frame may spend making text and pictures, seconds; the rest waits for `prepare`.
+    static constexpr double kFrameMakeBudget = 0.003;
     ~TreeRenderer();
     TreeRenderer(const TreeRenderer&) = delete;
     TreeRenderer& operator=(const TreeRenderer&) = delete;
@@ -44,6 +60,11 @@ public:
     // canvas unit (text and vector art are rasterised at that density); `held` is the button under
     // a pressed pointer, drawn with its down face.
     void draw(Engine& engine, float pixelScale, const Button* held);
+
+    // Work between frames, for at most `budgetSeconds`: rasterises ahead the pictures that nodes not
+    // drawn yet (hidden screens, templates of clones) would need at `pixelScale`. False when nothing
+    // is left to make.
+    bool prepare(Engine& engine, float pixelScale, double budgetSeconds);
 
     // Drops every texture (the renderer is about to go).
     void clear();
@@ -87,7 +108,23 @@ private:
         Sizing sizing;
     };
 
+    // A shown node to draw, with what it inherits from above: opacity and the clip of the scroll
+    // views it lies in.
+    struct Item {
+        Node* node;
+        float opacity;
+        std::optional<Node::WorldRect> clip;
+    };
+    // The shown subtree of `n` in draw order, parents first, less what lies out of reach.
+    void collect(Node* n, float opacity, const std::optional<Node::WorldRect>& clip, std::vector<Item>& out);
+    // The window's first frame: rasterises every SVG it shows at once, in parallel (see RasterWorker).
+    void makeFirstFrame(size_t firstSeen);
     void drawNode(Node* n, float opacity, const Button* held);
+    void drawLabelTexture(Node* n, const Label& label, const TextTexture& e, float stretch, float opacity);
+    // Whether `n`, drawn inside `clip`, is out of reach there: its rect grown by its own width and
+    // height on every side misses the clip. An item of a scroll view keeps what it draws within that
+    // reach, so such a node is skipped with everything below it. Nodes of no size are never out.
+    static bool outOfReach(const Node* n, const Node::WorldRect& clip);
     // Whether `n` is an opaque screen that hides the whole canvas now (see Node::opaque).
     static bool coversCanvas(const Node* n);
     // Clips what follows to `clip` (canvas units; nullopt: the whole canvas). False when the clip
@@ -96,6 +133,8 @@ private:
     void drawPicture(Node* n, const PictureAsset& asset, Color color, float fill, float opacity, const void* owner);
     void drawLabel(Node* n, const Label& label, float opacity);
     void drawAnim(Node* n, const SkeletonAnim& anim, float opacity);
+    // The sprites an animation effect draws, so they can be made before it plays.
+    static std::vector<std::string> effectSprites(const std::string& effect);
     void drawBurst(Node* n, const ParticleBurst& burst, float opacity);
     // One texture onto the canvas, turned (degrees, clockwise) about `centre` (null: the middle
     // of `dst`) and mirrored as asked; `src` null is the whole texture.
@@ -110,6 +149,37 @@ private:
     Texture* picture(const std::string& path, int pw, int ph, const void* owner);
     Texture* emoji(const std::string& path);
     Texture* raster(const std::string& path, const std::filesystem::path& file, int pw, int ph);
+    // The file's SVG text sized to pw x ph and stretched to fill it.
+    std::string sizedSvg(const std::string& path, const std::filesystem::path& file, int pw, int ph);
+    // Makes a texture of a raster and keeps it under `key` (`svgPath`: the SVG it was made from).
+    std::unordered_map<std::string, Texture>::iterator adopt(const std::string& key, const std::string& svgPath,
+                                                             SurfacePtr s, std::optional<SDL_Color> flat,
+                                                             const std::string& loadError);
+    // A raster of an SVG for drawing at `pw` x `ph`: the exact one when made, else (live) another
+    // size of the same file, scaled, with the exact one left to `prepare`; made now only when no
+    // raster of the file exists and the frame's budget allows. `owner` follows pop-ins.
+    Texture* svgRaster(const std::string& path, const std::filesystem::path& file, int pw, int ph,
+                       const void* owner);
+    static std::string rasterKey(const std::string& path, int pw, int ph);
+
+    // ---- making ahead (TreeRendererAhead.cpp)
+    // Whether a live frame may still make something now (the first frame makes all it shows).
+    bool mayMake() const;
+    // Charges what was made since `start` (a performance counter) to this frame's budget.
+    void charge(uint64_t start);
+    void wantPicture(const std::string& path, int pw, int ph);
+    void wantLabel(Node* n, const Label* label);
+    // Walks the whole tree, hidden screens too, and queues what is not made yet; keeps what is.
+    void scan(Engine& engine);
+    void scanNode(Node* n, const std::optional<Node::WorldRect>& clip);
+    // Makes one queued thing; false when the queue is empty.
+    bool makeOne();
+    // The text style a label is drawn with now.
+    TextStyle styleOf(const Node* n, const Label& label) const;
+    // Renders a label's texture for `key` (its look now).
+    // Renders the label's texture, drawn smaller where one line would not fit the node's width.
+    void renderLabel(Node* n, const Label& label, TextTexture& e, TextKey key);
+    void dropPicture(std::unordered_map<std::string, Texture>::iterator it);
     // A sprite for effects, rasterised at a power-of-two size near `px`.
     Texture* sprite(const std::string& path, float px);
     const std::filesystem::path& fileOf(const std::string& path);
@@ -138,6 +208,27 @@ private:
     std::vector<DrawCall>* draws_ = nullptr;
     std::vector<LabelFit>* labels_ = nullptr;
     std::optional<SDL_Rect> clip_;  // the clip rect set on the renderer now
+
+    // Making ahead.
+    struct WantedPicture {
+        std::string path;
+        int pw = 0, ph = 0;  // 0 x 0: an emoji or a bitmap, made at its own size
+    };
+    struct WantedLabel {
+        NodeWatch node;
+        const Label* label;
+    };
+    std::deque<WantedPicture> wantedPictures_;
+    std::deque<WantedLabel> wantedLabels_;
+    std::unordered_set<const Label*> wantedLabelSet_;  // labels queued
+    std::unordered_set<std::string> wantedKeys_;  // picture keys queued
+    uint64_t nextScan_ = 0;
+    double madeThisFrame_ = 0;  // seconds spent making in this frame
+    size_t pictureBytes_ = 0;
+    std::vector<Item> items_;  // reused by every frame
+    std::unique_ptr<RasterWorker> worker_;  // live renderers only
+    std::vector<RasterWorker::Done> ready_;  // rasters finished, waiting for their texture
+    std::unordered_map<std::string, std::string> svgOf_;  // key -> SVG path, of rasters at the worker
 };
 
 }  // namespace plat::sdl

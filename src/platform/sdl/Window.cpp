@@ -20,6 +20,9 @@ namespace {
 
 constexpr int kCanvasW = 720, kCanvasH = 1280;
 constexpr float kMaxFrameDt = 0.1f;
+// Work between frames (TreeRenderer::prepare) takes at most this much of what a frame leaves, so
+// that input is read again in time even when a frame ran short.
+constexpr double kMaxAheadPerFrame = 0.008, kMinAheadPerFrame = 0.001;
 
 // Which device owns the engine's one pointer: the mouse, or the first finger down. Touches also
 // arrive as mouse events; those are left to the finger events.
@@ -251,14 +254,18 @@ int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void
                 // is none) begins.
                 if (presented == 1) openDeferredAudio();
 
+                // What the frame leaves goes first to pictures and text made ahead; a frame that
+                // left nothing still gives it a sliver, so what frames wait for always comes.
+                const double budget =
+                    engine.targetFrameRate > 0 ? 1.0 / engine.targetFrameRate - (vsync ? 0.002 : 0.0) : 0.0;
+                double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(freq);
+                tree.prepare(engine, pixelScale, std::clamp(budget - spent, kMinAheadPerFrame, kMaxAheadPerFrame));
+
                 // Keep to the frame rate: some drivers claim vsync and never wait (offscreen, a
                 // minimised window). Under a real vsync the wait leaves a margin, so it never makes
                 // a frame miss its refresh.
-                if (engine.targetFrameRate > 0) {
-                    double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(freq);
-                    double budget = 1.0 / engine.targetFrameRate - (vsync ? 0.002 : 0.0);
-                    if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000.0));
-                }
+                spent = double(SDL_GetPerformanceCounter() - frameStart) / double(freq);
+                if (engine.targetFrameRate > 0 && spent < budget) SDL_Delay(Uint32((budget - spent) * 1000.0));
             }
             tree.clear();
             memory.remember(window.get(), fullScreen.full(window.get()));

@@ -1,0 +1,131 @@
+#include "platform/sdl/RasterWorker.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace plat::sdl {
+
+namespace {
+#ifdef __EMSCRIPTEN__
+constexpr bool kThreaded = false;
+#else
+constexpr bool kThreaded = true;
+#endif
+}  // namespace
+
+std::optional<SDL_Color> flatColour(SDL_Surface* s) {
+    if (s->format->BytesPerPixel != 4 || s->w < 1 || s->h < 1 || SDL_LockSurface(s) != 0) return std::nullopt;
+    const auto* first = static_cast<const uint32_t*>(s->pixels);
+    const uint32_t p = *first;
+    bool flat = true;
+    for (int y = 0; flat && y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        flat = std::all_of(row, row + s->w, [p](uint32_t q) { return q == p; });
+    }
+    SDL_UnlockSurface(s);
+    if (!flat) return std::nullopt;
+    SDL_Color c;
+    SDL_GetRGBA(p, s->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+SurfacePtr rasteriseSvg(const std::string& svg, int pw, int ph) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
+    SurfacePtr s(IMG_LoadSizedSVG_RW(rw, pw, ph));
+    SDL_RWclose(rw);
+    return s;
+}
+
+void rasteriseBands(std::vector<BandJob>& jobs) {
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < jobs.size();) jobs[i].surface = rasteriseSvg(jobs[i].svg, jobs[i].pw, jobs[i].ph);
+    };
+    const size_t threads = kThreaded ? std::min<size_t>({jobs.size(), 8, std::max(1u, std::thread::hardware_concurrency())}) : 1;
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+}
+
+RasterWorker::RasterWorker() {
+    if (kThreaded) thread_ = std::thread([this] { run(); });
+}
+
+RasterWorker::~RasterWorker() {
+    {
+        std::lock_guard lk(mutex_);
+        stop_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void RasterWorker::submit(const std::string& key, std::string svg, int pw, int ph) {
+    {
+        std::lock_guard lk(mutex_);
+        if (!inFlight_.insert(key).second) return;
+        jobs_.push_back({key, std::move(svg), pw, ph});
+    }
+    wake_.notify_one();
+}
+
+std::vector<RasterWorker::Done> RasterWorker::collect() {
+    if (!kThreaded) {
+        // No thread: one queued raster is made now, between frames.
+        std::optional<Job> job;
+        {
+            std::lock_guard lk(mutex_);
+            if (!jobs_.empty()) {
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+        }
+        if (job) {
+            Done d = make(std::move(*job));
+            std::lock_guard lk(mutex_);
+            done_.push_back(std::move(d));
+        }
+    }
+    std::lock_guard lk(mutex_);
+    std::vector<Done> out = std::move(done_);
+    done_.clear();
+    for (const Done& d : out) inFlight_.erase(d.key);
+    return out;
+}
+
+void RasterWorker::cancelQueued() {
+    std::lock_guard lk(mutex_);
+    for (const Job& j : jobs_) inFlight_.erase(j.key);
+    jobs_.clear();
+}
+
+RasterWorker::Done RasterWorker::make(Job job) {
+    Done d;
+    d.key = std::move(job.key);
+    d.surface = rasteriseSvg(job.svg, job.pw, job.ph);
+    if (d.surface) d.flat = flatColour(d.surface.get());
+    else d.error = IMG_GetError();
+    return d;
+}
+
+void RasterWorker::run() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lk(mutex_);
+            wake_.wait(lk, [this] { return stop_ || !jobs_.empty(); });
+            if (stop_) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        Done d = make(std::move(job));
+        std::lock_guard lk(mutex_);
+        done_.push_back(std::move(d));
+    }
+}
+
+}  // namespace plat::sdl

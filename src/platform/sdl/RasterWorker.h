@@ -1,0 +1,74 @@
+#pragma once
+// Rasterises SVG text into surfaces on a thread of its own, so that a large picture (a full-screen
+// background takes up to a tenth of a second) never holds up a frame. The renderer submits sized
+// SVG text under a key and collects finished surfaces between frames; making textures from them
+// stays on the renderer's thread. Builds without threads rasterise at collection instead.
+#include <SDL.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/sdl/SdlCommon.h"
+
+namespace plat::sdl {
+
+// The one colour of a surface whose pixels are all alike, else nothing.
+std::optional<SDL_Color> flatColour(SDL_Surface* s);
+
+// `svg` (already sized to pw x ph) as a surface; null with IMG_GetError() set when it cannot be read.
+SurfacePtr rasteriseSvg(const std::string& svg, int pw, int ph);
+
+// One piece of a raster: rows y0 .. y0 + ph of a picture pw wide, from an SVG of just those rows.
+struct BandJob {
+    std::string svg;
+    int pw = 0, ph = 0, y0 = 0;
+    SurfacePtr surface;  // the result; null when it could not be made
+};
+// Makes every job, on as many threads as the machine has (up to 8), and returns when all are done.
+void rasteriseBands(std::vector<BandJob>& jobs);
+
+class RasterWorker {
+public:
+    struct Done {
+        std::string key;
+        SurfacePtr surface;  // null: the SVG could not be read
+        std::optional<SDL_Color> flat;
+        std::string error;
+    };
+
+    RasterWorker();
+    ~RasterWorker();
+    RasterWorker(const RasterWorker&) = delete;
+    RasterWorker& operator=(const RasterWorker&) = delete;
+
+    // Queues a raster unless one of `key` is queued or running already.
+    void submit(const std::string& key, std::string svg, int pw, int ph);
+    // Finished rasters, in the order they finished.
+    std::vector<Done> collect();
+    // Drops what is queued (a finished raster is still collected).
+    void cancelQueued();
+
+private:
+    struct Job {
+        std::string key, svg;
+        int pw = 0, ph = 0;
+    };
+    void run();
+    static Done make(Job job);
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    std::vector<Done> done_;
+    std::unordered_set<std::string> inFlight_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+}  // namespace plat::sdl
