@@ -113,3 +113,20 @@ expect Game.ui_ts/panel/txt_info text "这个女孩已经对你无法自拔，�
 press Game.btnTS
 press Game.btnBack
 expect UI_Main shown
+
+# A restart keeps it all: the sound setting, the hearts, the ending and the rows it marked.
+restart
+expect UI_Cover shown
+expect pref is_sound 1
+expect pref friend_xin2 1
+expect pref friend_open2 1
+expect pref friend_end4 1
+press UI_Cover.btnStart
+wait 1.2
+press UI_Main.btnDown 0
+wait 1
+expect UI_Game shown
+expect SpTalk[1].img_re_lian shown
+expect SpTalk[0].img_re_lian hidden
+tap SpTalk[1].btn_message
+expect Game.ui_ts/panel/txt_info text "这个女孩已经对你无法自拔，去试试寻找别的女孩吧。"
