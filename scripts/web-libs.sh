@@ -21,11 +21,12 @@ SOURCES=(zlib:zlib1g-dev libpng1.6:libpng-dev freetype:libfreetype-dev harfbuzz:
 
 version_of() { apt-cache policy "$1" | sed -n 's/^ *Candidate: *//p'; }
 
-# The key: every version, emcc's, and this recipe itself (a changed flag builds anew).
+# The key: every version, emcc's, and the recipe's number (raise it when a flag below changes).
+RECIPE=1
 versions=""
 for s in "${SOURCES[@]}"; do versions+="${s%%:*} $(version_of "${s#*:}")"$'\n'; done
 SRCKEY="$(printf '%s' "$versions" | sha256sum | cut -c1-16)"
-KEY="$(printf '%s\n%s\n%s' "$versions" "$(emcc --version | head -1)" "$(sha256sum "$0")" | sha256sum | cut -c1-16)"
+KEY="$(printf '%s\n%s\n%s' "$versions" "$(emcc --version | awk 'NR == 1')" "$RECIPE" | sha256sum | cut -c1-16)"
 PREFIX="$CACHE/prefix-$KEY"
 if [ -f "$PREFIX/.complete" ]; then
   echo "$PREFIX"
