@@ -22,7 +22,7 @@ SOURCES=(zlib:zlib1g-dev libpng1.6:libpng-dev freetype:libfreetype-dev harfbuzz:
 version_of() { apt-cache policy "$1" | sed -n 's/^ *Candidate: *//p'; }
 
 # The key: every version, emcc's, and the recipe's number (raise it when a flag below changes).
-RECIPE=1
+RECIPE=2
 versions=""
 for s in "${SOURCES[@]}"; do versions+="${s%%:*} $(version_of "${s#*:}")"$'\n'; done
 SRCKEY="$(printf '%s' "$versions" | sha256sum | cut -c1-16)"
@@ -99,38 +99,56 @@ common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release
 cm() {  # name, source dir, cmake options...
   local name=$1 dir=$2
   shift 2
+  local t0=$(date +%s)
   log "building $name"
   cmake -S "$dir" -B "$BUILD/$name" "${common[@]}" "$@" >"$BUILD/$name.log" 2>&1 &&
-    cmake --build "$BUILD/$name" -j "$JOBS" >>"$BUILD/$name.log" 2>&1 &&
+    log "$name configured in $(( $(date +%s) - t0 )) s" &&
+    cmake --build "$BUILD/$name" -j "$JOBS_EACH" >>"$BUILD/$name.log" 2>&1 &&
     cmake --install "$BUILD/$name" >>"$BUILD/$name.log" 2>&1 ||
     { log "$name failed; its log:"; tail -40 "$BUILD/$name.log" >&2; exit 1; }
+  log "$name built in $(( $(date +%s) - t0 )) s"
 }
 
-# zlib's Debian source leaves out the Windows files its CMake build names; its configure serves.
-log "building zlib"
-cp -r "$(dir_of zlib)" "$BUILD/zlib"
-(cd "$BUILD/zlib" && CFLAGS="$FLAGS" emconfigure ./configure --static --prefix="$PREFIX" &&
- emmake make -j "$JOBS" install) >"$BUILD/zlib.log" 2>&1 ||
-  { log "zlib failed; its log:"; tail -40 "$BUILD/zlib.log" >&2; exit 1; }
-cm libpng "$(dir_of libpng1.6)" -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_TOOLS=OFF \
-   -DZLIB_ROOT="$PREFIX" -DM_LIBRARY=""
-cm freetype "$(dir_of freetype)" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
-   -DFT_REQUIRE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$PREFIX"
-cm harfbuzz "$(dir_of harfbuzz)" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF \
-   -DHB_HAVE_GOBJECT=OFF -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DHB_BUILD_TESTS=OFF
-cm sdl2 "$(dir_of libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON
-cm sdl2_ttf "$(dir_of libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF \
-   -DSDL2_DIR="$PREFIX/lib/cmake/SDL2"
+# Two chains side by side: zlib, libpng, freetype and harfbuzz; SDL2. The three SDL libraries,
+# which need both, then build side by side too.
+HALF=$(( JOBS > 1 ? JOBS / 2 : 1 ))
+fonts_chain() {
+  # zlib's Debian source leaves out the Windows files its CMake build names; its configure serves.
+  log "building zlib"
+  cp -r "$(dir_of zlib)" "$BUILD/zlib"
+  (cd "$BUILD/zlib" && CFLAGS="$FLAGS" emconfigure ./configure --static --prefix="$PREFIX" &&
+   emmake make -j "$HALF" install) >"$BUILD/zlib.log" 2>&1 ||
+    { log "zlib failed; its log:"; tail -40 "$BUILD/zlib.log" >&2; exit 1; }
+  cm libpng "$(dir_of libpng1.6)" -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_TOOLS=OFF \
+     -DZLIB_ROOT="$PREFIX" -DM_LIBRARY=""
+  cm freetype "$(dir_of freetype)" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
+     -DFT_REQUIRE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$PREFIX"
+  cm harfbuzz "$(dir_of harfbuzz)" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF \
+     -DHB_HAVE_GOBJECT=OFF -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DHB_BUILD_TESTS=OFF
+}
+# The game reads no joystick, haptics or sensors.
+sdl_chain() {
+  cm sdl2 "$(dir_of libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
+     -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF
+}
+JOBS_EACH=$HALF
+fonts_chain & a=$!
+sdl_chain & b=$!
+wait "$a" && wait "$b" || { log "a library failed"; exit 1; }
+JOBS_EACH=$(( JOBS > 2 ? JOBS / 3 : 1 ))
+SDL_DIR=-DSDL2_DIR="$PREFIX/lib/cmake/SDL2"
+cm sdl2_ttf "$(dir_of libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF "$SDL_DIR" & a=$!
 cm sdl2_image "$(dir_of libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
    -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
    -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF \
    -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF \
    -DSDL2IMAGE_SVG=ON -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF \
-   -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2_DIR="$PREFIX/lib/cmake/SDL2"
+   -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF "$SDL_DIR" & b=$!
 cm sdl2_mixer "$(dir_of libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
    -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVE=ON \
-   -DSDL2MIXER_VORBIS=STB -DSDL2_DIR="$PREFIX/lib/cmake/SDL2"
+   -DSDL2MIXER_VORBIS=STB "$SDL_DIR" & c=$!
+wait "$a" && wait "$b" && wait "$c" || { log "an SDL library failed"; exit 1; }
 
 # nlohmann-json is headers only; its installed config names the include folder beside it, the
 # host's, so the prefix holds a copy of headers and config that then names the prefix's.

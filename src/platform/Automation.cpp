@@ -115,6 +115,8 @@ std::vector<ScriptCommand> parseScript(const std::string& text) {
         } else if (c == "print") {
             if (!((w.size() == 2 && w[1] != "pref") || (w.size() == 3 && w[1] == "pref")))
                 bad("usage: print REF | print pref KEY");
+        } else if (c == "where") {
+            if (w.size() != 2) bad("usage: where REF");
         } else if (c == "dump" || c == "quit") {
             if (w.size() != 1) bad("usage: " + c);
         } else if (c == "shot") {
@@ -420,6 +422,16 @@ bool ScriptRunner::run(const ScriptCommand& c) {
         else if (auto* l = n->get<Label>()) out_ << escapeScriptText(l->text()) << "\n";
         else if (auto* p = n->get<Picture>()) out_ << formatFloat(p->fillAmount) << "\n";
         else out_ << (n->shownInTree() ? "shown" : "hidden") << "\n";
+        out_.flush();
+        return true;
+    }
+    if (cmd == "where") {
+        std::string err;
+        Node* n = resolveRef(scene, w[1], err);
+        if (!n) return failAt(c, err);
+        const Node::WorldRect r = n->worldRect();
+        out_ << formatFloat((r.x0 + r.x1) / 2) << ' ' << formatFloat((r.y0 + r.y1) / 2) << ' '
+             << formatFloat(r.x1 - r.x0) << ' ' << formatFloat(r.y1 - r.y0) << "\n";
         out_.flush();
         return true;
     }
