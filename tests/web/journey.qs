@@ -5,19 +5,19 @@
 # noted).
 where Canvas/UI_Logo/panel/btn_refuse
 where Canvas/UI_Logo/panel/btn_agree
-wait 3
+wait 1.5
 expect UI_Cover shown
 where Canvas/UI_Cover/btn_start
-wait 3
+wait 1.5
 expect UI_Main shown
 expect UI_Main/txt_key_hint hidden
 expect pref total_power 200
 where Canvas/UI_Main/btn_datie
-wait 3
+wait 1.5
 expect UI_Get shown
 expect pref total_power 199
 where Canvas/UI_Get/panel/btn_equip
-wait 3
+wait 1.5
 expect UI_Get hidden
 
 # The roster by finger: enough recruit slots that it scrolls.
@@ -27,7 +27,7 @@ wait 1
 expect UI_Qiyu shown
 where UI_Qiyu/roster/yao_content
 where UI_Qiyu/roster
-wait 4
+wait 3
 where UI_Qiyu/roster/yao_content
 press UI_Qiyu.btnClose
 wait 1.2
@@ -35,10 +35,13 @@ wait 1.2
 # A battle, a recruit and a chat, by script.
 press UI_Main.btnDaTie
 press UI_Get.btnGet 2
+# The battle at the speed a player buys, so it takes fewer frames.
+set pref speed_open 1
+set pref battle_speed 3
 press UI_Main.btnDown 4
 expect UI_Gk shown
 press UI_Gk.btnBattle
-wait 45
+wait 14
 expect UI_Battle.ui_win shown
 press UI_Battle.btnResult 0
 expect pref small_gk_index 1
