@@ -37,3 +37,10 @@ target_link_options(quen PRIVATE "@${WEB_FUNCS_FILE}"
   -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall,UTF8ToString,addRunDependency,removeRunDependency]
   -sEXPORTED_FUNCTIONS=[_main,_quen_pause_audio,_quen_export_save,_quen_import_save]
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2 -sMINIFY_HTML=0 -sENVIRONMENT=web)
+
+# The bare page bench/web_bench.sh measures the game's first frame against.
+add_executable(web_bare EXCLUDE_FROM_ALL bench/web_bare.cpp)
+target_link_libraries(web_bare PRIVATE SDL2_ttf::SDL2_ttf-static SDL2::SDL2-static
+  "${QUEN_WEB_PREFIX}/lib/libfreetype.a" "${QUEN_WEB_PREFIX}/lib/libharfbuzz.a"
+  "${QUEN_WEB_PREFIX}/lib/libpng16.a" "${QUEN_WEB_PREFIX}/lib/libz.a")
+target_link_options(web_bare PRIVATE -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web)

@@ -22,7 +22,7 @@ SOURCES=(zlib:zlib1g-dev libpng1.6:libpng-dev freetype:libfreetype-dev harfbuzz:
 version_of() { apt-cache policy "$1" | sed -n 's/^ *Candidate: *//p'; }
 
 # The key: every version, emcc's, and the recipe's number (raise it when a flag below changes).
-RECIPE=2
+RECIPE=3
 versions=""
 for s in "${SOURCES[@]}"; do versions+="${s%%:*} $(version_of "${s#*:}")"$'\n'; done
 SRCKEY="$(printf '%s' "$versions" | sha256sum | cut -c1-16)"
@@ -90,10 +90,12 @@ rm -rf "$BUILD" "$PREFIX"
 mkdir -p "$BUILD" "$PREFIX"
 export NODE_PATH=/usr/share/nodejs
 TOOLCHAIN=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+# The optimisation is the Release configuration's, so CMake's checks (a compile and a link each)
+# link unoptimised: the optimiser's pass over each check's program would double their time.
 FLAGS="-O2"
 common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release
         -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX"
-        -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" -DBUILD_SHARED_LIBS=OFF
+        -DCMAKE_C_FLAGS_RELEASE="$FLAGS -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="$FLAGS -DNDEBUG" -DBUILD_SHARED_LIBS=OFF
         -DCMAKE_POLICY_DEFAULT_CMP0077=NEW -Wno-dev)
 
 cm() {  # name, source dir, cmake options...
@@ -156,7 +158,7 @@ mkdir -p "$PREFIX/include" "$PREFIX/share/cmake/nlohmann_json"
 cp -r /usr/include/nlohmann "$PREFIX/include/"
 cp /usr/share/cmake/nlohmann_json/*.cmake "$PREFIX/share/cmake/nlohmann_json/"
 
-rm -rf "$BUILD"
+[ -n "${QUEN_WEB_KEEP_BUILD:-}" ] || rm -rf "$BUILD"
 touch "$PREFIX/.complete"
 log "libraries built in $(( $(date +%s) - started )) s into $PREFIX"
 echo "$PREFIX"

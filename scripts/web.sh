@@ -47,7 +47,7 @@ PACK="$OUT/pack"
 cmake -S . -B "$OUT/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
   -DQUEN_WEB_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
-  -DCMAKE_CXX_FLAGS="-O2" >/dev/null
+  -DCMAKE_CXX_FLAGS_RELEASE="-Os -DNDEBUG" >/dev/null
 cmake --build "$OUT/game" -j "$JOBS" --target quen
 
 # The assets as the page downloads them: the sounds as Ogg Vorbis, the fonts as subsets.
@@ -56,7 +56,7 @@ mkdir -p "$PACK/assets" "$PACK/fonts"
 cp -r assets/. "$PACK/assets/"
 rm -f "$PACK/assets/CREDITS.md"
 for wav in "$PACK"/assets/sound/*.wav; do
-  oggenc -Q -q 2 -o "${wav%.wav}.ogg" "$wav"
+  oggenc -Q -q 0 -o "${wav%.wav}.ogg" "$wav"
   rm "$wav"
 done
 /usr/bin/python3 tools/web_fonts.py subset "$PACK/fonts" >/dev/null

@@ -8,6 +8,7 @@ var Module;
   const params = new URLSearchParams(location.search);
   const $ = (id) => document.getElementById(id);
   const output = [];
+  window.quenFrames = { count: 0, first: 0, recent: [] };
   const scripted = params.has("script");
   let shownFault = false;
 
@@ -93,6 +94,13 @@ var Module;
     print: (line) => { output.push(line); console.log(line); },
     printErr: (line) => console.warn(line),
     quenPersist: persist,
+    // The frames the game ran: when the first was done and how long the recent ones took (ms).
+    quenFrame: (ms) => {
+      const f = window.quenFrames;
+      if (f.count++ === 0) f.first = performance.now();
+      f.recent.push(ms);
+      if (f.recent.length > 600) f.recent.shift();
+    },
     quenAudioRate: audioRate,
     quenHasKeyboard: () => !matchMedia("(hover: none) and (pointer: coarse)").matches,
     quenError: (title, text) => { shownFault = true; notice(title, text); },

@@ -27,9 +27,14 @@ public:
     int link(const std::filesystem::path&, const std::filesystem::path&) override { return ENOTSUP; }
 };
 
+// Each frame's time in the game (input, the engine's frame, the drawing calls) goes to the page,
+// which keeps the first frame's moment and the recent frames for measurements.
 void frame(void* arg) {
     auto* body = static_cast<LoopBody*>(arg);
-    if (body->step()) return;
+    const double start = emscripten_get_now();
+    const bool more = body->step();
+    EM_ASM({ if (Module.quenFrame) Module.quenFrame($0); }, emscripten_get_now() - start);
+    if (more) return;
     emscripten_cancel_main_loop();
     const int status = body->finish();
     delete body;
