@@ -6,6 +6,7 @@
 //
 // Exits 0 when every check held, 1 otherwise, naming each failed check.
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { launchChromium, openPhonePage, canvasPoint, waitForScript } from "./browser.mjs";
@@ -85,6 +86,30 @@ try {
   const failed = await waitForScript(page);
   check(failed.status === 1 && /script line 2/.test(failed.error),
     "a failing script line gives status 1 and its message (" + failed.status + ": " + failed.error + ")");
+
+  // ---- The page's import: a save file through the same check as --import-save. A refused one
+  // says why and changes nothing; an accepted one becomes the save and the game starts on it.
+  const saveDir = fs.mkdtempSync(path.join(os.tmpdir(), "quen-import-"));
+  const good = path.join(saveDir, "good.json"), bad = path.join(saveDir, "bad.json");
+  fs.writeFileSync(good, JSON.stringify({ ...before, total_money: 4242 }));
+  fs.writeFileSync(bad, "{\"total_money\": \"lots\"");
+  await page.goto(srv.url + "?" + OPTIONS + "&slot=import");
+  await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 60000 });
+  await (await page.$("#import-file")).uploadFile(bad);
+  const refused = await page.waitForFunction(() => {
+    const m = document.getElementById("save-message");
+    return m.classList.contains("shown") && m.textContent;
+  }, { timeout: 20000 }).then((h) => h.jsonValue()).catch(() => "");
+  check(/is not a save of this game/.test(refused) && /nothing was changed/.test(refused),
+    "a broken save file is refused with the import's message: " + JSON.stringify(refused));
+  const reloaded = page.waitForNavigation({ timeout: 30000 }).then(() => true).catch(() => false);
+  await (await page.$("#import-file")).uploadFile(good);
+  check(await reloaded, "an accepted save file reloads the page");
+  serveScript("imported.qs", "expect UI_Cover shown\nexpect pref total_money 4242\nexpect pref chou_count 1\n");
+  await page.goto(srv.url + "?" + OPTIONS + "&slot=import&script=scripts/imported.qs");
+  const imported = await waitForScript(page);
+  check(imported.status === 0, "the imported save is the one the game plays (" + imported.status + ")\n" + imported.error);
+  fs.rmSync(saveDir, { recursive: true, force: true });
 
   // ---- Refusing consent ends the game with a page that offers to start again.
   const refuse = await openPhonePage(browser);
