@@ -130,7 +130,10 @@ fonts_chain() {
 }
 # The game reads no joystick, haptics or sensors.
 sdl_chain() {
-  cm sdl2 "$(dir_of libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
+  # Its checks' results for the emcc they were recorded with, instead of running them again.
+  local seed=()
+  [[ $(emcc --version | awk 'NR == 1') == *" 3.1.6 "* ]] && seed=(-C "$HERE/cmake/web-sdl2-checks.cmake")
+  cm sdl2 "$(dir_of libsdl2)" "${seed[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
      -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF
 }
 JOBS_EACH=$HALF

@@ -81,6 +81,13 @@ var Module;
       audioRate = sdl2.audioContext.sampleRate;
     } catch (e) { /* no sound on this page */ }
   }
+  // Browsers hold a page's sound until a gesture: the first tap or key starts it.
+  const startSound = () => {
+    if (!sdl2.audioContext || sdl2.audioContext.state === "running") return;
+    sdl2.audioContext.resume().catch(() => {});
+  };
+  for (const kind of ["pointerdown", "touchstart", "keydown"])
+    document.addEventListener(kind, startSound, { capture: true, passive: true });
   document.addEventListener("visibilitychange", () => {
     if (Module.calledRun && Module._quen_pause_audio) Module._quen_pause_audio(document.hidden ? 1 : 0);
   });
