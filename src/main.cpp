@@ -172,9 +172,6 @@ void hideNamed(plat::Node& node, const std::string& name) {
 // Everything a run of the game holds, on the heap: in the browser the frames go on after `main`
 // has returned, so nothing they use may live in its locals.
 struct Session {
-    Options opt;
-    fs::path dataDir, assets;
-    bool window = true;
     std::unique_ptr<plat::PrefStore> prefs;
     std::unique_ptr<plat::Random> random;
     std::unique_ptr<plat::Resources> resources;
@@ -274,9 +271,6 @@ int run(int argc, char** argv) {
 
     auto session = std::make_unique<Session>();
     Session& s = *session;
-    s.window = window;
-    s.dataDir = dataDir;
-    s.assets = assets;
     s.scripted = !opt.script.empty();
     try {
         s.prefs = std::make_unique<plat::PrefStore>(dataDir, plat::sdl::shell::fileSync());
@@ -333,7 +327,6 @@ int run(int argc, char** argv) {
         return s.shooter->shot(engine, file, err);
     };
     s.runner = std::make_unique<plat::ScriptRunner>(std::move(script), hooks, std::cout);
-    s.opt = opt;
 
     if (!window) {
         auto& runner = *s.runner;
