@@ -14,7 +14,7 @@ while (($#)); do
     --port) PORT="${2:?--port needs a number}"; shift 2 ;;
     --host) HOST="${2:?--host needs an address}"; shift 2 ;;
     --no-serve) SERVE=0; shift ;;
-    -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown option '$1' (--port N, --host ADDRESS, --no-serve)" >&2; exit 2 ;;
   esac
 done

@@ -110,6 +110,20 @@ try {
   const imported = await waitForScript(page);
   check(imported.status === 0, "the imported save is the one the game plays (" + imported.status + ")\n" + imported.error);
   fs.rmSync(saveDir, { recursive: true, force: true });
+  // The export hands the page a file of the whole store (caught here before the download).
+  await page.goto(srv.url + "?" + OPTIONS + "&slot=import");
+  await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 60000 });
+  await page.evaluate(() => {
+    const make = URL.createObjectURL;
+    URL.createObjectURL = (blob) => { window.exportedSave = blob.text(); return make(blob); };
+  });
+  await page.click("#export");
+  const exported = await page.waitForFunction(() => window.exportedSave, { timeout: 20000 })
+    .then(() => page.evaluate(() => window.exportedSave)).catch(() => "");
+  let exportedStore = {};
+  try { exportedStore = JSON.parse(exported); } catch { /* checked below */ }
+  check(exportedStore.total_money === 4242 && exportedStore.chou_count === 1,
+    "the export gives the save as one JSON file (" + String(exported).slice(0, 60) + "…)");
 
   // ---- Refusing consent ends the game with a page that offers to start again.
   const refuse = await openPhonePage(browser);
