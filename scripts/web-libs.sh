@@ -43,7 +43,7 @@ fetch_sources() {
   local want=()
   for s in "${SOURCES[@]}"; do
     local name="${s%%:*}"
-    compgen -G "$SRC/$name-*/" >/dev/null || want+=("$name=$(version_of "${s#*:}")")
+    compgen -G "$SRC/$name-[0-9]*/" >/dev/null || want+=("$name=$(version_of "${s#*:}")")
   done
   ((${#want[@]})) || return 0
   log "fetching sources: ${want[*]}"
@@ -83,7 +83,9 @@ fetch_sources() {
 }
 
 fetch_sources
-dir_of() { compgen -G "$SRC/$1-*/" | head -1; }
+# The folder a source unpacked to: its name and a version, which begins with a digit (so libsdl2 is
+# not libsdl2-ttf).
+dir_of() { compgen -G "$SRC/$1-[0-9]*/" | head -1; }
 
 BUILD="$CACHE/build-$KEY"
 rm -rf "$BUILD" "$PREFIX"
