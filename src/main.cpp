@@ -17,6 +17,7 @@
 #include "platform/DesktopHost.h"
 #include "platform/Engine.h"
 #include "platform/Host.h"
+#include "platform/Node.h"
 #include "platform/PrefStore.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
@@ -24,6 +25,7 @@
 #include "platform/headless/RecordingAudio.h"
 #include "platform/Template.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/Shell.h"
 
 #ifndef QUEN_DEFAULT_ASSETS
 #define QUEN_DEFAULT_ASSETS "assets"
@@ -141,7 +143,7 @@ fs::path findAssets(const char* argv0) {
 }
 
 void startupFailure(bool window, const std::string& title, const std::string& msg) {
-    if (window) plat::sdl::showError(title, msg);
+    if (window) plat::sdl::shell::showError(title, msg);
     else std::cerr << "quen: " << title << ": " << msg << "\n";
 }
 
@@ -161,9 +163,72 @@ int stopOnDataFault(bool window, F&& body) {
     return -1;
 }
 
-}  // namespace
+// Hides every node called `name` under `node`.
+void hideNamed(plat::Node& node, const std::string& name) {
+    if (node.name() == name) node.hide();
+    for (auto& child : node.children()) hideNamed(*child, name);
+}
 
-int main(int argc, char** argv) {
+// Everything a run of the game holds, on the heap: in the browser the frames go on after `main`
+// has returned, so nothing they use may live in its locals.
+struct Session {
+    std::unique_ptr<plat::PrefStore> prefs;
+    std::unique_ptr<plat::Random> random;
+    std::unique_ptr<plat::Resources> resources;
+    std::unique_ptr<plat::AudioBackend> audio;
+    std::unique_ptr<plat::DesktopHost> host;
+    std::unique_ptr<plat::ScriptRunner> runner;
+    std::unique_ptr<plat::sdl::Shooter> shooter;
+    plat::sdl::WindowOptions wopt;
+    bool scripted = false;
+};
+
+// The game in its window, one frame per step: the script (if any) starts after the first frame and
+// advances between frames; its end, a refused consent or a closed window end the run.
+class WindowRun : public plat::sdl::shell::LoopBody {
+public:
+    explicit WindowRun(std::unique_ptr<Session> s) : s_(std::move(s)) {
+        loop_ = std::make_unique<plat::sdl::WindowLoop>(plat::engine(), s_->wopt);
+        loop_->setSelfPaced(plat::sdl::shell::pacesFrames());
+    }
+
+    bool step() override {
+        if (!loop_->opened()) {
+            rc_ = 1;
+            return false;
+        }
+        bool more = true;
+        fault_ = stopOnDataFault(true, [&] { more = loop_->step([&](float) { beforeFrame(); }); });
+        return fault_ < 0 && more;
+    }
+
+    int finish() override {
+        loop_.reset();  // the window closes, SDL is torn down
+        if (fault_ >= 0) return fault_;
+        return rc_ != 0 ? rc_ : status_;
+    }
+
+private:
+    void beforeFrame() {
+        auto& runner = *s_->runner;
+        if (first_) { first_ = false; return; }  // the script starts after the first frame
+        if (!s_->scripted || runner.finished()) return;
+        if (waitFrames_ > 0) { --waitFrames_; return; }
+        waitFrames_ = runner.step();
+        if (runner.finished()) {
+            status_ = runner.status();
+            if (status_ != 0) std::cerr << runner.error() << "\n";
+            plat::engine().requestQuit();
+        }
+    }
+
+    std::unique_ptr<Session> s_;
+    std::unique_ptr<plat::sdl::WindowLoop> loop_;
+    int status_ = 0, waitFrames_ = 0, rc_ = 0, fault_ = -1;
+    bool first_ = true;
+};
+
+int run(int argc, char** argv) {
     Options opt;
     if (auto rc = parseArgs(argc, argv, opt)) return *rc;
 
@@ -204,47 +269,49 @@ int main(int argc, char** argv) {
     sv.log("seed " + std::to_string(seed));
     sv.log("assets " + assets.string());
 
-    std::unique_ptr<plat::PrefStore> prefs;
+    auto session = std::make_unique<Session>();
+    Session& s = *session;
+    s.scripted = !opt.script.empty();
     try {
-        prefs = std::make_unique<plat::PrefStore>(dataDir);
+        s.prefs = std::make_unique<plat::PrefStore>(dataDir, plat::sdl::shell::fileSync());
     } catch (const std::exception& e) {
         startupFailure(window, "存档目录不可用", e.what());
         return 2;
     }
-    plat::Random random(seed);
-    plat::Resources resources(assets);
-    std::unique_ptr<plat::AudioBackend> audio;
-    if (window) audio = plat::sdl::makeDeferredAudio(resources);
-    else audio = std::make_unique<plat::RecordingAudio>();
+    s.random = std::make_unique<plat::Random>(seed);
+    s.resources = std::make_unique<plat::Resources>(assets);
+    if (window) s.audio = plat::sdl::makeDeferredAudio(*s.resources);
+    else s.audio = std::make_unique<plat::RecordingAudio>();
     plat::AdsMode adsMode = opt.ads.value_or(window ? plat::AdsMode::Interactive : plat::AdsMode::Manual);
-    plat::DesktopHost host(adsMode);
+    s.host = std::make_unique<plat::DesktopHost>(adsMode);
 
-    sv.prefs = prefs.get();
-    sv.random = &random;
-    sv.resources = &resources;
-    sv.audio = audio.get();
-    sv.host = &host;
+    sv.prefs = s.prefs.get();
+    sv.random = s.random.get();
+    sv.resources = s.resources.get();
+    sv.audio = s.audio.get();
+    sv.host = s.host.get();
     sv.today = opt.date.empty() ? plat::todayLocal() : *plat::parseDate(opt.date);
     sv.quit = [&engine] {
         engine.services.log("quit");
         engine.requestQuit();
     };
     sv.uiSoundEnabled = [] { return Quen::App::is_sound() == 1; };
-    if (std::string notice = prefs->takeNotice(); !notice.empty()) Quen::App::startupNotices.push_back(notice);
+    if (std::string notice = s.prefs->takeNotice(); !notice.empty()) Quen::App::startupNotices.push_back(notice);
 
     plat::Node* scene = nullptr;
     try {
-        scene = plat::loadScene(resources, "screens/scene");
+        scene = plat::loadScene(*s.resources, "screens/scene");
     } catch (const std::exception& e) {
         startupFailure(window, "界面模板错误", e.what());
         return 2;
     }
     if (opt.debug && Quen::App::Instance()) Quen::App::Instance()->isDebug = true;
+    // Keyboard hints mean nothing on a phone.
+    if (window && !plat::sdl::shell::hasKeyboard()) hideNamed(*scene, "txt_key_hint");
 
-    std::ostringstream nowhere;
     plat::ScriptRunner::Hooks hooks;
-    hooks.prefs = prefs.get();
-    hooks.host = host.scripted();
+    hooks.prefs = s.prefs.get();
+    hooks.host = s.host->scripted();
     hooks.sceneRoot = scene;
     hooks.quitRequested = [&engine] { return engine.quitRequested(); };
     hooks.prefDefault = [](const std::string& key) -> std::optional<std::string> {
@@ -252,44 +319,46 @@ int main(int argc, char** argv) {
         return std::nullopt;
     };
     // The script's `restart`: the player quits and comes back on the same data folder. The store is
-    // read again from disk and the scene rebuilt; host, audio, random source and date stay.
-    hooks.restart = [&](plat::ScriptRunner::Hooks& h, std::string& err) {
+    // read again from disk and the scene rebuilt; host, audio, random source and date stay. It holds
+    // only what lives on the heap or by value, as the browser's loop outlives this function.
+    hooks.restart = [&engine, &s, dataDir, window, debug = opt.debug](plat::ScriptRunner::Hooks& h,
+                                                                      std::string& err) {
+        plat::Node* fresh = nullptr;
         try {
             engine.resetScene();
-            prefs->save();
-            prefs = std::make_unique<plat::PrefStore>(dataDir);  // a failed read keeps the old store
-            sv.prefs = prefs.get();
-            if (std::string notice = prefs->takeNotice(); !notice.empty()) Quen::App::startupNotices.push_back(notice);
-            resources.clearPrefabs();
-            scene = plat::loadScene(resources, "screens/scene");
+            s.prefs->save();
+            // A failed read keeps the old store.
+            s.prefs = std::make_unique<plat::PrefStore>(dataDir, plat::sdl::shell::fileSync());
+            engine.services.prefs = s.prefs.get();
+            if (std::string notice = s.prefs->takeNotice(); !notice.empty()) Quen::App::startupNotices.push_back(notice);
+            s.resources->clearPrefabs();
+            fresh = plat::loadScene(*s.resources, "screens/scene");
         } catch (const std::exception& e) {
             err = e.what();
             return false;
         }
-        if (opt.debug && Quen::App::Instance()) Quen::App::Instance()->isDebug = true;
-        h.prefs = prefs.get();
-        h.sceneRoot = scene;
+        if (debug && Quen::App::Instance()) Quen::App::Instance()->isDebug = true;
+        if (window && !plat::sdl::shell::hasKeyboard()) hideNamed(*fresh, "txt_key_hint");
+        h.prefs = s.prefs.get();
+        h.sceneRoot = fresh;
         return true;
     };
-    std::unique_ptr<plat::sdl::Shooter> shooter;
-    plat::sdl::WindowOptions wopt;
-    wopt.fontFile = opt.font;
-    wopt.fullscreen = opt.fullscreen;
-    wopt.placementFile = dataDir / "window.json";
-    if (opt.exitAfterFirstFrame) wopt.maxFrames = 1;
-    hooks.shot = [&](const std::string& file, std::string& err) {
-        if (!shooter) shooter = std::make_unique<plat::sdl::Shooter>(wopt);
-        return shooter->shot(engine, file, err);
+    s.wopt.fontFile = opt.font;
+    s.wopt.fullscreen = opt.fullscreen;
+    s.wopt.placementFile = dataDir / "window.json";
+    if (opt.exitAfterFirstFrame) s.wopt.maxFrames = 1;
+    hooks.shot = [&engine, &s](const std::string& file, std::string& err) {
+        if (!s.shooter) s.shooter = std::make_unique<plat::sdl::Shooter>(s.wopt);
+        return s.shooter->shot(engine, file, err);
     };
-    plat::ScriptRunner runner(std::move(script), hooks, std::cout);
-    bool scripted = !opt.script.empty();
-
-    // The first frame reads the tables and starts the game; a broken table stops here with status 2.
-    auto runFrame = [&](float dt) { return stopOnDataFault(window, [&] { engine.frame(dt); }); };
+    s.runner = std::make_unique<plat::ScriptRunner>(std::move(script), hooks, std::cout);
 
     if (!window) {
+        auto& runner = *s.runner;
+        // The first frame reads the tables and starts the game; a broken table stops here with status 2.
+        auto runFrame = [&](float dt) { return stopOnDataFault(window, [&] { engine.frame(dt); }); };
         if (int rc = runFrame(1.0f / 60); rc >= 0) return rc;
-        while (scripted && !runner.finished() && !engine.quitRequested()) {
+        while (s.scripted && !runner.finished() && !engine.quitRequested()) {
             int frames = runner.step();
             for (int i = 0; i < frames && !engine.quitRequested(); ++i)
                 if (int rc = runFrame(1.0f / 60); rc >= 0) return rc;
@@ -297,24 +366,14 @@ int main(int argc, char** argv) {
         if (runner.status() != 0) std::cerr << runner.error() << "\n";
         return runner.status();
     }
+    return plat::sdl::shell::drive(std::make_unique<WindowRun>(std::move(session)));
+}
 
-    int status = 0;
-    int waitFrames = 0;
-    bool first = true;
-    int rc = 0;
-    int fault = stopOnDataFault(window, [&] {
-      rc = plat::sdl::runWindow(engine, wopt, [&](float) {
-        if (first) { first = false; return; }  // the script starts after the first frame
-        if (!scripted || runner.finished()) return;
-        if (waitFrames > 0) { --waitFrames; return; }
-        waitFrames = runner.step();
-        if (runner.finished()) {
-            status = runner.status();
-            if (status != 0) std::cerr << runner.error() << "\n";
-            engine.requestQuit();
-        }
-      });
-    });
-    if (fault >= 0) return fault;
-    return rc != 0 ? rc : status;
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = run(argc, argv);
+    if (status == plat::sdl::shell::kStillRunning) return 0;  // the host's frames go on
+    plat::sdl::shell::ended(status);
+    return status;
 }

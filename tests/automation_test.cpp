@@ -147,6 +147,15 @@ INSTANTIATE_TEST_SUITE_P(
                    .status = 1,
                    .message = "script line 1: 'Canvas/UI_Video/panel/btn_video' is hidden"},
 
+        // ---- where: a node's centre and size on the canvas, for taps from outside (the browser test)
+        ScriptCase{.name = "WhereAtTheNodesPlace",
+                   .script = "where Canvas\nwhere UI_Main/menu_bar\n",
+                   .printed = "0 0 720 1280\n0 -565 720 150\n"},
+        ScriptCase{.name = "WhereOfNoNode",
+                   .script = "where UI_Main/no_such_node\n",
+                   .status = 1,
+                   .message = "script line 1: no node 'no_such_node' below 'root/scene/Canvas/UI_Main'"},
+
         // ---- Class[i]: the i-th shown instance
         ScriptCase{.name = "LastInstanceInRange", .script = "expect ImgItem[8] shown\n"},
         ScriptCase{.name = "InstanceOutOfRange",

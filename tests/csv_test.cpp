@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Manager/CsvManager.h"
+#include "Rules/DecimalText.h"
 #include "support/CoreFixture.h"
 
 using Quen::App;
@@ -90,3 +91,37 @@ TEST_F(CoreFixture, ASecondReadReplacesTheGridsAndStartsAgain) {
 }
 
 }  // namespace
+
+TEST(CsvCells, DecimalReadersAgreeOnEveryCase) {
+    // The browser's standard library has no floating-point from_chars, so its tables are read by
+    // the portable reader: both must take and refuse the same texts, in a decimal-comma locale too.
+    ScopedLocale german("de_DE.UTF-8");
+    struct Case {
+        const char* text;
+        bool ok;
+        float value;
+    };
+    const Case cases[] = {
+        {"1.5", true, 1.5f},     {"-0.25", true, -0.25f}, {"42", true, 42.0f},    {"3.", true, 3.0f},
+        {".5", true, 0.5f},      {"-0", true, -0.0f},     {"0.1", true, 0.1f},    {"007.50", true, 7.5f},
+        {"", false, 0},          {"-", false, 0},         {".", false, 0},        {"-.", false, 0},
+        {"+1", false, 0},        {" 1", false, 0},        {"1 ", false, 0},       {"1,5", false, 0},
+        {"1.2.3", false, 0},     {"3e2", false, 0},       {"0x1p3", false, 0},    {"inf", false, 0},
+        {"nan", false, 0},       {"--1", false, 0},       {"1e", false, 0},       {"abc", false, 0},
+        {"1e400", false, 0},
+    };
+    const std::string huge(60, '9');
+    const std::string tiny = "0." + std::string(60, '0') + "1";
+    for (const Case& c : cases) {
+        for (auto* read : {&Quen::rules::parseFixedDecimal, &Quen::rules::parseFixedDecimalPortable}) {
+            float v = 12345.0f;
+            EXPECT_EQ(read(c.text, v), c.ok) << '"' << c.text << '"';
+            if (c.ok) EXPECT_EQ(v, c.value) << '"' << c.text << '"';
+            else EXPECT_EQ(v, 12345.0f) << "a refused text leaves the value: \"" << c.text << '"';
+        }
+    }
+    for (const std::string& text : {huge, tiny}) {
+        float a = 0, b = 0;
+        EXPECT_EQ(Quen::rules::parseFixedDecimal(text, a), Quen::rules::parseFixedDecimalPortable(text, b)) << text;
+    }
+}

@@ -1,5 +1,7 @@
 #include "Rules/Tables.h"
 
+#include "Rules/DecimalText.h"
+
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -47,14 +49,7 @@ bool parseInt32(const std::string& s, int& out) {
     return true;
 }
 
-bool parseDec32(const std::string& s, float& out) {
-    if (s.empty()) return false;
-    float v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
+bool parseDec32(const std::string& s, float& out) { return parseFixedDecimal(s, out); }
 
 const std::string& cellText(const Grid& g, int col, int row) {
     if (col < 0 || size_t(col) >= g.size()) return kEmpty;

@@ -118,6 +118,8 @@ std::vector<ScriptCommand> parseScript(const std::string& text) {
                 bad("usage: print REF | print pref KEY");
         } else if (c == "date") {
             if (w.size() != 2 || !parseDate(w[1])) bad("usage: date YYYY-MM-DD (a real calendar date)");
+        } else if (c == "where") {
+            if (w.size() != 2) bad("usage: where REF");
         } else if (c == "dump" || c == "quit" || c == "restart") {
             if (w.size() != 1) bad("usage: " + c);
         } else if (c == "shot") {
@@ -423,6 +425,16 @@ bool ScriptRunner::run(const ScriptCommand& c) {
         else if (auto* l = n->get<Label>()) out_ << escapeScriptText(l->text()) << "\n";
         else if (auto* p = n->get<Picture>()) out_ << formatFloat(p->fillAmount) << "\n";
         else out_ << (n->shownInTree() ? "shown" : "hidden") << "\n";
+        out_.flush();
+        return true;
+    }
+    if (cmd == "where") {
+        std::string err;
+        Node* n = resolveRef(scene, w[1], err);
+        if (!n) return failAt(c, err);
+        const Node::WorldRect r = n->worldRect();
+        out_ << formatFloat((r.x0 + r.x1) / 2) << ' ' << formatFloat((r.y0 + r.y1) / 2) << ' '
+             << formatFloat(r.x1 - r.x0) << ' ' << formatFloat(r.y1 - r.y0) << "\n";
         out_.flush();
         return true;
     }

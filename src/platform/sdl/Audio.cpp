@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "platform/headless/RecordingAudio.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlCommon.h"
+#include "platform/sdl/Shell.h"
 
 namespace plat::sdl {
 
@@ -28,8 +30,13 @@ namespace {
 
 constexpr int kChannels = 16;
 
+// A clip named without its extension is the Ogg Vorbis file where the assets carry one (the
+// browser's, which are compressed for the download), else the WAVE file.
 std::filesystem::path clipFile(const std::filesystem::path& root, const std::string& clip) {
-    return root / (clip.ends_with(".wav") ? clip : clip + ".wav");
+    if (clip.ends_with(".wav") || clip.ends_with(".ogg")) return root / clip;
+    std::filesystem::path ogg = root / (clip + ".ogg");
+    std::error_code ec;
+    return std::filesystem::exists(ogg, ec) ? ogg : root / (clip + ".wav");
 }
 
 struct ChunkDeleter {
@@ -127,7 +134,7 @@ private:
 
 bool openMixer() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(shell::audioRate(), AUDIO_S16SYS, 2, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

@@ -1,7 +1,5 @@
 #include "platform/sdl/Fonts.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -12,75 +10,14 @@ namespace {
 
 constexpr const char* kTextFamily = "Noto Sans CJK SC";
 constexpr const char* kEmojiFamily = "Noto Color Emoji";
-// Where Debian puts the faces, for machines whose fontconfig cannot be asked.
-constexpr const char* kTextFallback = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-constexpr const char* kBoldFallback = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
-constexpr const char* kEmojiFallback = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 // Inside the Noto CJK collections the Simplified Chinese face is the third.
 constexpr int kNotoCjkScIndex = 2;
 
-bool lowerEquals(std::string a, std::string b) {
-    auto low = [](std::string& s) { for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c))); };
-    low(a);
-    low(b);
-    return a == b;
-}
-
-std::optional<FontFace> existing(const char* file, int index) {
-    if (!std::filesystem::exists(file)) return std::nullopt;
-    return FontFace{file, index};
-}
-
 }  // namespace
-
-namespace {
-
-// A fontconfig configuration of our own, let go after the look-ups (the library's global one is
-// never freed).
-struct FcConfigDeleter {
-    void operator()(FcConfig* c) const { FcConfigDestroy(c); }
-};
-using FcConfigPtr = std::unique_ptr<FcConfig, FcConfigDeleter>;
-
-std::optional<FontFace> matchIn(FcConfig* config, const std::string& pattern) {
-    if (!config) return std::nullopt;
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-    if (!pat) return std::nullopt;
-    FcConfigSubstitute(config, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult res = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pat, &res);
-    std::optional<FontFace> out;
-    FcChar8* wanted = nullptr;
-    FcChar8* file = nullptr;
-    FcPatternGetString(pat, FC_FAMILY, 0, &wanted);
-    if (match && wanted && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        int index = 0;
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        // fontconfig always answers with something; only the family asked for will do.
-        FcChar8* family = nullptr;
-        for (int k = 0; FcPatternGetString(match, FC_FAMILY, k, &family) == FcResultMatch; ++k)
-            if (lowerEquals(reinterpret_cast<char*>(family), reinterpret_cast<char*>(wanted))) {
-                out = FontFace{reinterpret_cast<char*>(file), index};
-                break;
-            }
-    }
-    if (match) FcPatternDestroy(match);
-    FcPatternDestroy(pat);
-    return out;
-}
-
-}  // namespace
-
-std::optional<FontFace> matchFont(const std::string& pattern) {
-    FcConfigPtr config(FcInitLoadConfigAndFonts());
-    return matchIn(config.get(), pattern);
-}
 
 FontCache::FontCache(const WindowOptions& opt) {
-    FcConfigPtr config(FcInitLoadConfigAndFonts());
-    emoji_ = matchIn(config.get(), kEmojiFamily);
-    if (!emoji_) emoji_ = existing(kEmojiFallback, 0);
+    shell::Faces offered = shell::systemFaces();
+    emoji_ = offered.emoji;
     if (!opt.fontFile.empty()) {
         int index = opt.fontIndex;
         if (index < 0) {
@@ -90,16 +27,12 @@ FontCache::FontCache(const WindowOptions& opt) {
         regular_ = {opt.fontFile, index};
         return;  // a face the player chose gets synthetic bold
     }
-    if (auto f = matchIn(config.get(), kTextFamily)) regular_ = *f;
-    else if (auto e = existing(kTextFallback, kNotoCjkScIndex)) regular_ = *e;
-    else {
+    if (offered.regular) regular_ = *offered.regular;
+    else
         warnOnce("font:text", std::string("font \"") + kTextFamily +
                                   "\" not found (install fonts-noto-cjk or pass --font FILE)");
-        regular_ = {kTextFallback, kNotoCjkScIndex};
-    }
     if (opt.fontIndex >= 0) regular_.index = opt.fontIndex;
-    auto b = matchIn(config.get(), std::string(kTextFamily) + ":bold");
-    if (!b) b = existing(kBoldFallback, kNotoCjkScIndex);
+    const auto& b = offered.bold;
     if (b && (b->file != regular_.file || b->index != regular_.index)) bold_ = b;
 }
 

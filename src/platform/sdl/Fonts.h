@@ -1,5 +1,5 @@
 #pragma once
-// Fonts of the SDL backend: the text face (Noto Sans CJK SC through fontconfig, or the one the
+// Fonts of the SDL backend: the text face (Noto Sans CJK SC as the host offers it, or the one the
 // player named), its bold face, and the colour emoji face. Each text face is opened once and set to
 // the size asked for each time (opening a CJK face takes milliseconds; changing its size does not).
 #include <map>
@@ -9,16 +9,12 @@
 
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlCommon.h"
+#include "platform/sdl/Shell.h"
 
 namespace plat::sdl {
 
-struct FontFace {
-    std::string file;
-    int index = 0;
-};
-
 // The face fontconfig picks for `pattern` ("Noto Sans CJK SC", "Noto Sans CJK SC:bold"), when its
-// family is the one asked for.
+// family is the one asked for. The desktop's only (sdl/desktop/SystemFonts.cpp).
 std::optional<FontFace> matchFont(const std::string& pattern);
 
 // The emoji font opens at the size of its bitmap strike; pictures scale the result.

@@ -29,7 +29,32 @@ struct WindowOptions {
     int maxFrames = 0;
 };
 
-// Initialises SDL video, opens a resizable high-DPI window showing the 720 x 1280 canvas letterboxed
+// The game's window, one frame at a time: the constructor initialises SDL video and opens a
+// resizable high-DPI window showing the 720 x 1280 canvas letterboxed (accelerated renderer with
+// vsync, else software); each step() handles the input that came, runs `beforeFrame` and one
+// engine frame, and presents it. step() is false once the engine asks to quit, the window is
+// closed or the frame limit is reached; the destructor remembers where the window was left and
+// tears SDL down. A host that calls step() from its own frame clock (the browser) asks for no
+// pacing; the desktop's loop keeps to the engine's frame rate itself.
+class WindowLoop {
+public:
+    WindowLoop(Engine& engine, const WindowOptions& opt);
+    ~WindowLoop();
+    WindowLoop(const WindowLoop&) = delete;
+    WindowLoop& operator=(const WindowLoop&) = delete;
+    // False when no window could be made (a message box said so).
+    bool opened() const { return impl_ != nullptr; }
+    void setSelfPaced(bool paced) { selfPaced_ = paced; }
+    bool step(const std::function<void(float dt)>& beforeFrame);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool sdlUp_ = false;
+    bool selfPaced_ = true;
+};
+
+// Runs a WindowLoop until it ends. Initialises SDL video, opens a resizable high-DPI window showing the 720 x 1280 canvas letterboxed
 // (accelerated renderer with vsync, else software), and runs frames until the engine asks to quit or
 // the window is closed. `beforeFrame` runs at the start of every frame (after input). The window
 // opens where it was left and remembers where it is left; the sound pauses while it is minimised.
@@ -61,8 +86,5 @@ std::unique_ptr<AudioBackend> makeAudio(Resources& res);
 // menu music) start then, one-shots asked for before are dropped; the voice ids it handed out keep
 // working.
 std::unique_ptr<AudioBackend> makeDeferredAudio(Resources& res);
-
-// A message box in a window build, stderr always.
-void showError(const std::string& title, const std::string& message);
 
 }  // namespace plat::sdl

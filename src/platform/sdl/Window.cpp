@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 
 #include "platform/Engine.h"
@@ -12,6 +11,7 @@
 #include "platform/sdl/FullScreen.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlCommon.h"
+#include "platform/sdl/Shell.h"
 #include "platform/sdl/TreeRenderer.h"
 
 namespace plat::sdl {
@@ -98,195 +98,211 @@ void tearDown() {
 
 }  // namespace
 
-int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void(float dt)>& beforeFrame) {
+struct WindowLoop::Impl {
+    Engine& engine;
+    const WindowOptions& opt;
+    PlacementMemory memory;
+    WindowPtr window;
+    RendererPtr renderer;
+    std::unique_ptr<TreeRenderer> tree;
+    FullScreenToggle fullScreen;
+    bool vsync = false;
+    PointerSource source;
+    Vec2 mouse;  // where the mouse was last seen, in canvas units
+    Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 last = 0;
+    uint64_t presented = 0;
+
+    Impl(Engine& e, const WindowOptions& o) : engine(e), opt(o), memory(o) {}
+    void handle(const SDL_Event& ev);
+};
+
+WindowLoop::WindowLoop(Engine& engine, const WindowOptions& opt) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        showError("Quen", std::string("无法启动画面 (SDL_Init: ") + SDL_GetError() + ")");
+        shell::showError("Quen", std::string("无法启动画面 (SDL_Init: ") + SDL_GetError() + ")");
         SDL_Quit();
-        return 1;
+        return;
     }
+    sdlUp_ = true;
     if (TTF_Init() != 0) warnOnce("ttf-init", std::string("TTF_Init failed: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG);
 
-    int result = 0;
-    {
-        PlacementMemory memory(opt);
-        const WindowPlacement& place = memory.place();
-        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        if (place.maximized) flags |= SDL_WINDOW_MAXIMIZED;
-        const int x = place.x.value_or(int(SDL_WINDOWPOS_CENTERED)), y = place.y.value_or(int(SDL_WINDOWPOS_CENTERED));
-        WindowPtr window(SDL_CreateWindow("Quen", x, y, std::max(1, place.width), std::max(1, place.height), flags));
-        RendererPtr renderer;
-        if (window) {
-            renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-            if (!renderer) {
-                std::cerr << "quen: no accelerated renderer (" << SDL_GetError() << "); drawing in software\n";
-                renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
-            }
-        }
-        if (!window || !renderer) {
-            showError("Quen", std::string("无法打开游戏窗口 (") + SDL_GetError() + ")");
-            result = 1;
-        } else {
-            SDL_RenderSetLogicalSize(renderer.get(), kCanvasW, kCanvasH);
-            FullScreenToggle fullScreen;
-            fullScreen.atStart(window.get(), renderer.get(), std::max(1, place.width), std::max(1, place.height));
-            SDL_RendererInfo info{};
-            SDL_GetRendererInfo(renderer.get(), &info);
-            const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-
-            TreeRenderer tree(renderer.get(), opt, /*live=*/true);
-            PointerSource source;
-            Vec2 mouse;  // where the mouse was last seen, in canvas units
-            const Uint64 freq = SDL_GetPerformanceFrequency();
-            Uint64 last = SDL_GetPerformanceCounter();
-            uint64_t presented = 0;
-
-            while (!engine.quitRequested()) {
-                const Uint64 frameStart = SDL_GetPerformanceCounter();
-                SDL_Event ev;
-                while (SDL_PollEvent(&ev)) {
-                    switch (ev.type) {
-                        case SDL_QUIT:
-                            engine.requestQuit();
-                            break;
-                        case SDL_MOUSEBUTTONDOWN:
-                        case SDL_MOUSEBUTTONUP: {
-                            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-                            Vec2 p = canvasFromLogical(float(ev.button.x), float(ev.button.y));
-                            mouse = p;
-                            if (ev.type == SDL_MOUSEBUTTONDOWN) {
-                                if (source.kind == PointerSource::None) {
-                                    source.kind = PointerSource::Mouse;
-                                    engine.pointerDown(p.x, p.y);
-                                }
-                            } else if (source.kind == PointerSource::Mouse) {
-                                source = {};
-                                engine.pointerUp(p.x, p.y);
-                            }
-                            break;
-                        }
-                        case SDL_MOUSEMOTION:
-                            if (ev.motion.which != SDL_TOUCH_MOUSEID) {
-                                mouse = canvasFromLogical(float(ev.motion.x), float(ev.motion.y));
-                                if (source.kind == PointerSource::Mouse) engine.pointerMove(mouse.x, mouse.y);
-                            }
-                            break;
-                        case SDL_MOUSEWHEEL: {
-                            // The wheel acts where the mouse was last seen; its own coordinates are
-                            // window pixels, not canvas units.
-                            if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
-                            float notches = ev.wheel.preciseY;
-                            if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-                            if (notches != 0) engine.wheel(mouse.x, mouse.y, notches);
-                            break;
-                        }
-                        case SDL_FINGERDOWN:
-                        case SDL_FINGERUP:
-                        case SDL_FINGERMOTION: {
-                            Vec2 p = canvasFromFinger(ev.tfinger.x, ev.tfinger.y);
-                            if (ev.type == SDL_FINGERDOWN) {
-                                if (source.kind == PointerSource::None) {
-                                    source = {PointerSource::Finger, ev.tfinger.fingerId};
-                                    engine.pointerDown(p.x, p.y);
-                                }
-                            } else if (source.kind == PointerSource::Finger && source.finger == ev.tfinger.fingerId) {
-                                if (ev.type == SDL_FINGERUP) {
-                                    source = {};
-                                    engine.pointerUp(p.x, p.y);
-                                } else {
-                                    engine.pointerMove(p.x, p.y);
-                                }
-                            }
-                            break;
-                        }
-                        case SDL_KEYDOWN: {
-                            if (ev.key.repeat) break;
-                            SDL_Keycode k = ev.key.keysym.sym;
-                            if (k == SDLK_F11) {
-                                fullScreen.toggle(window.get(), renderer.get());
-                            } else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
-                                engine.key("escape");
-                            } else if (k == SDLK_SPACE) {
-                                engine.key("space");
-                            }
-                            break;
-                        }
-                        case SDL_WINDOWEVENT:
-                            memory.onWindowEvent(window.get(), ev.window, fullScreen.manual());
-                            if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) pauseAudio(true);
-                            else if (ev.window.event == SDL_WINDOWEVENT_RESTORED ||
-                                     ev.window.event == SDL_WINDOWEVENT_MAXIMIZED)
-                                pauseAudio(false);
-                            break;
-                        case SDL_RENDER_TARGETS_RESET:
-                        case SDL_RENDER_DEVICE_RESET:
-                            // Some drivers lose every texture here; they are made again on demand.
-                            tree.clear();
-                            break;
-                        default:
-                            break;
-                    }
-                }
-                if (engine.quitRequested()) break;
-
-                const Uint64 now = SDL_GetPerformanceCounter();
-                float dt = std::clamp(float(double(now - last) / double(freq)), 0.0f, kMaxFrameDt);
-                last = now;
-                if (beforeFrame) beforeFrame(dt);
-                engine.frame(dt);
-
-                int ow = kCanvasW, oh = kCanvasH;
-                SDL_GetRendererOutputSize(renderer.get(), &ow, &oh);
-                float pixelScale = std::min(float(ow) / kCanvasW, float(oh) / kCanvasH);
-                SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
-                SDL_RenderClear(renderer.get());
-                tree.draw(engine, pixelScale, engine.heldButton());
-                SDL_RenderPresent(renderer.get());
-                ++presented;
-                if (opt.maxFrames > 0 && presented >= uint64_t(opt.maxFrames)) {
-                    if (engine.services.log)
-                        engine.services.log("frame limit reached: " + std::to_string(presented) + " presented");
-                    break;
-                }
-                // The player sees the game before the search for a sound device (slow where there
-                // is none) begins.
-                if (presented == 1) openDeferredAudio();
-
-                // What the frame leaves goes first to pictures and text made ahead; a frame that
-                // left nothing still gives it a sliver, so what frames wait for always comes.
-                const double budget =
-                    engine.targetFrameRate > 0 ? 1.0 / engine.targetFrameRate - (vsync ? 0.002 : 0.0) : 0.0;
-                double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(freq);
-                tree.prepare(engine, pixelScale, std::clamp(budget - spent, kMinAheadPerFrame, kMaxAheadPerFrame));
-
-                // Keep to the frame rate: some drivers claim vsync and never wait (offscreen, a
-                // minimised window). Under a real vsync the wait leaves a margin, so it never makes
-                // a frame miss its refresh.
-                spent = double(SDL_GetPerformanceCounter() - frameStart) / double(freq);
-                if (engine.targetFrameRate > 0 && spent < budget) SDL_Delay(Uint32((budget - spent) * 1000.0));
-            }
-            tree.clear();
-            memory.remember(window.get(), fullScreen.full(window.get()));
+    auto impl = std::make_unique<Impl>(engine, opt);
+    const WindowPlacement& place = impl->memory.place();
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (place.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+    const int x = place.x.value_or(int(SDL_WINDOWPOS_CENTERED)), y = place.y.value_or(int(SDL_WINDOWPOS_CENTERED));
+    impl->window.reset(SDL_CreateWindow("Quen", x, y, std::max(1, place.width), std::max(1, place.height), flags));
+    if (impl->window) {
+        impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+        if (!impl->renderer) {
+            std::cerr << "quen: no accelerated renderer (" << SDL_GetError() << "); drawing in software\n";
+            impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_SOFTWARE));
         }
     }
-    tearDown();
-    return result;
-}
-
-void showError(const std::string& title, const std::string& message) {
-    std::cerr << title << ": " << message << '\n';
-    auto headless = [](const char* driver) {
-        return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
-    };
-    if (const char* current = SDL_GetCurrentVideoDriver()) {
-        if (!headless(current)) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+    if (!impl->window || !impl->renderer) {
+        shell::showError("Quen", std::string("无法打开游戏窗口 (") + SDL_GetError() + ")");
         return;
     }
-    // No video yet: a box is still worth a try where a display exists; it fails harmlessly otherwise.
-    if (!headless(std::getenv("SDL_VIDEODRIVER")) && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")))
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+    SDL_RenderSetLogicalSize(impl->renderer.get(), kCanvasW, kCanvasH);
+    impl->fullScreen.atStart(impl->window.get(), impl->renderer.get(), std::max(1, place.width), std::max(1, place.height));
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(impl->renderer.get(), &info);
+    impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    impl->tree = std::make_unique<TreeRenderer>(impl->renderer.get(), opt, /*live=*/true);
+    impl->last = SDL_GetPerformanceCounter();
+    impl_ = std::move(impl);
+}
+
+WindowLoop::~WindowLoop() {
+    if (impl_) {
+        impl_->tree->clear();
+        impl_->memory.remember(impl_->window.get(), impl_->fullScreen.full(impl_->window.get()));
+        impl_.reset();
+    }
+    if (sdlUp_) tearDown();
+}
+
+void WindowLoop::Impl::handle(const SDL_Event& ev) {
+    switch (ev.type) {
+        case SDL_QUIT:
+            engine.requestQuit();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+            Vec2 p = canvasFromLogical(float(ev.button.x), float(ev.button.y));
+            mouse = p;
+            if (ev.type == SDL_MOUSEBUTTONDOWN) {
+                if (source.kind == PointerSource::None) {
+                    source.kind = PointerSource::Mouse;
+                    engine.pointerDown(p.x, p.y);
+                }
+            } else if (source.kind == PointerSource::Mouse) {
+                source = {};
+                engine.pointerUp(p.x, p.y);
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which != SDL_TOUCH_MOUSEID) {
+                mouse = canvasFromLogical(float(ev.motion.x), float(ev.motion.y));
+                if (source.kind == PointerSource::Mouse) engine.pointerMove(mouse.x, mouse.y);
+            }
+            break;
+        case SDL_MOUSEWHEEL: {
+            // The wheel acts where the mouse was last seen; its own coordinates are
+            // window pixels, not canvas units.
+            if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
+            float notches = ev.wheel.preciseY;
+            if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            if (notches != 0) engine.wheel(mouse.x, mouse.y, notches);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            Vec2 p = canvasFromFinger(ev.tfinger.x, ev.tfinger.y);
+            if (ev.type == SDL_FINGERDOWN) {
+                if (source.kind == PointerSource::None) {
+                    source = {PointerSource::Finger, ev.tfinger.fingerId};
+                    engine.pointerDown(p.x, p.y);
+                }
+            } else if (source.kind == PointerSource::Finger && source.finger == ev.tfinger.fingerId) {
+                if (ev.type == SDL_FINGERUP) {
+                    source = {};
+                    engine.pointerUp(p.x, p.y);
+                } else {
+                    engine.pointerMove(p.x, p.y);
+                }
+            }
+            break;
+        }
+        case SDL_KEYDOWN: {
+            if (ev.key.repeat) break;
+            SDL_Keycode k = ev.key.keysym.sym;
+            if (k == SDLK_F11) {
+                fullScreen.toggle(window.get(), renderer.get());
+            } else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
+                engine.key("escape");
+            } else if (k == SDLK_SPACE) {
+                engine.key("space");
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            memory.onWindowEvent(window.get(), ev.window, fullScreen.manual());
+            if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) pauseAudio(true);
+            else if (ev.window.event == SDL_WINDOWEVENT_RESTORED ||
+                     ev.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                pauseAudio(false);
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // Some drivers lose every texture here; they are made again on demand.
+            tree->clear();
+            break;
+        default:
+            break;
+    }
+}
+
+bool WindowLoop::step(const std::function<void(float dt)>& beforeFrame) {
+    if (!impl_) return false;
+    Impl& w = *impl_;
+    Engine& engine = w.engine;
+    if (engine.quitRequested()) return false;
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) w.handle(ev);
+    if (engine.quitRequested()) return false;
+
+    const Uint64 now = SDL_GetPerformanceCounter();
+    float dt = std::clamp(float(double(now - w.last) / double(w.freq)), 0.0f, kMaxFrameDt);
+    w.last = now;
+    if (beforeFrame) beforeFrame(dt);
+    engine.frame(dt);
+
+    int ow = kCanvasW, oh = kCanvasH;
+    SDL_GetRendererOutputSize(w.renderer.get(), &ow, &oh);
+    float pixelScale = std::min(float(ow) / kCanvasW, float(oh) / kCanvasH);
+    SDL_SetRenderDrawColor(w.renderer.get(), 0, 0, 0, 255);
+    SDL_RenderClear(w.renderer.get());
+    w.tree->draw(engine, pixelScale, engine.heldButton());
+    SDL_RenderPresent(w.renderer.get());
+    ++w.presented;
+    if (w.opt.maxFrames > 0 && w.presented >= uint64_t(w.opt.maxFrames)) {
+        if (engine.services.log)
+            engine.services.log("frame limit reached: " + std::to_string(w.presented) + " presented");
+        return false;
+    }
+    // The player sees the game before the search for a sound device (slow where there
+    // is none) begins.
+    if (w.presented == 1) openDeferredAudio();
+
+    // What the frame leaves goes first to pictures and text made ahead; a frame that left nothing
+    // still gives it a sliver, so what frames wait for always comes.
+    const double budget = engine.targetFrameRate > 0 ? 1.0 / engine.targetFrameRate - (w.vsync ? 0.002 : 0.0) : 0.0;
+    double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(w.freq);
+    w.tree->prepare(engine, pixelScale, std::clamp(budget - spent, kMinAheadPerFrame, kMaxAheadPerFrame));
+
+    // Keep to the frame rate where the loop paces itself: some drivers claim vsync and never
+    // wait (offscreen, a minimised window). Under a real vsync the wait leaves a margin, so it
+    // never makes a frame miss its refresh. A host that calls every frame itself (the browser's
+    // animation frame) paces the loop already.
+    spent = double(SDL_GetPerformanceCounter() - frameStart) / double(w.freq);
+    if (selfPaced_ && engine.targetFrameRate > 0 && spent < budget) SDL_Delay(Uint32((budget - spent) * 1000.0));
+    return true;
+}
+
+int runWindow(Engine& engine, const WindowOptions& opt, const std::function<void(float dt)>& beforeFrame) {
+    WindowLoop loop(engine, opt);
+    if (!loop.opened()) return 1;
+    while (loop.step(beforeFrame)) {
+    }
+    return 0;
 }
 
 }  // namespace plat::sdl

@@ -1,0 +1,76 @@
+// The web game's budgets, measured in headless chromium on a phone's viewport (bench/web_bench.sh
+// builds what it needs and runs this):
+//   1. the bytes the first visit transfers, gzip as a server sends them: goal at most 2.5 MB;
+//   2. the time from navigation to the first frame beside a bare SDL2 page built the same way (its
+//      canvas, the same font subset, one text, presented): goal at most 2x;
+//   3. the main screen's frame in the browser beside the native frame of the main screen (the
+//      busy one of sdl_main_bench, software renderer): goal at most 2x.
+//
+//   node bench/web_bench.mjs DIST BARE [NATIVE_FRAME_US]
+import path from "node:path";
+import { launchChromium, openPhonePage, PHONE } from "../tests/web/browser.mjs";
+import { serve } from "../tests/web/serve.mjs";
+
+const [dist, bare, nativeUs] = process.argv.slice(2);
+const RUNS = 5;
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function firstFrame(browser, url, phone) {
+  const context = await browser.createBrowserContext();
+  const page = await openPhonePage(context, phone);
+  await page.goto(url);
+  await page.waitForFunction(() => window.quenFrames && window.quenFrames.count > 0, { timeout: 120000, polling: 10 });
+  const ms = await page.evaluate(() => window.quenFrames.first);
+  await context.close();
+  return ms;
+}
+
+const game = await serve(path.resolve(dist), { gzip: true });
+const barePage = await serve(path.resolve(bare), { gzip: true });
+const { browser, close } = await launchChromium();
+try {
+  // ---- 1. the first visit's bytes (the service worker's own copies are not a second visit)
+  game.served.length = 0;
+  await firstFrame(browser, game.url + "?nosw=1&slot=bench-size", PHONE);
+  await sleep(500);
+  const seen = new Map();
+  for (const s of game.served) seen.set(s.path, s.bytes);
+  const bytes = [...seen.values()].reduce((a, b) => a + b, 0);
+  console.log("first visit: " + (bytes / 1e6).toFixed(2) + " MB gzip over " + seen.size + " files (goal at most 2.5 MB)");
+  for (const [p, b] of [...seen].sort((a, b) => b[1] - a[1])) console.log("  " + p.padEnd(24) + (b / 1e3).toFixed(0).padStart(6) + " kB");
+
+  // ---- 2. navigation to the first frame, the game beside the bare page
+  const gameMs = [], bareMs = [];
+  for (let i = 0; i < RUNS; ++i) {
+    gameMs.push(await firstFrame(browser, game.url + "?nosw=1&slot=bench-start" + i, PHONE));
+    bareMs.push(await firstFrame(browser, barePage.url + "web_bare.html", PHONE));
+  }
+  const startRatio = median(gameMs) / median(bareMs);
+  console.log("first frame: game median " + median(gameMs).toFixed(0) + " ms, bare SDL2 page " +
+              median(bareMs).toFixed(0) + " ms, ratio " + startRatio.toFixed(2) + " (goal at most 2)");
+
+  // ---- 3. the main screen's frame: the game's own time in each frame, and the page's frame rate
+  for (const phone of [PHONE, { ...PHONE, deviceScaleFactor: 1 }]) {
+    game.override("/bench-main.qs", Buffer.from(
+      "press UI_Logo.btnPress 1\npress UI_Cover.btnStart\nwait 1.5\nexpect UI_Main shown\nwait 5\n"));
+    const context = await browser.createBrowserContext();
+    const page = await openPhonePage(context, phone);
+    await page.goto(game.url + "?nosw=1&seed=7&date=2026-12-23&slot=bench-frame-" + phone.deviceScaleFactor +
+                    "&script=bench-main.qs");
+    await page.waitForFunction(() => window.quenScript, { timeout: 300000, polling: 100 });
+    // The frames of the last wait: the main screen alone.
+    const steps = await page.evaluate(() => window.quenFrames.recent.slice(-200));
+    await context.close();
+    const stepUs = median(steps) * 1000;
+    let line = "main screen at pixel ratio " + phone.deviceScaleFactor + ": game frame median " +
+               (stepUs / 1000).toFixed(2) + " ms";
+    if (nativeUs) line += ", native " + (Number(nativeUs) / 1000).toFixed(2) + " ms, ratio " +
+                          (stepUs / Number(nativeUs)).toFixed(2) + " (goal at most 2)";
+    console.log(line);
+  }
+} finally {
+  await close();
+  await game.close();
+  await barePage.close();
+}

@@ -1,0 +1,65 @@
+#pragma once
+// What differs between the hosts the SDL backend runs in: a desktop window or a browser page. Each
+// host is one source file chosen by the build (sdl/desktop/ or web/), never a condition in the
+// game's code. The game, the seam and the rest of the backend are the same on both.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/FileSync.h"
+
+namespace plat::sdl {
+
+// A font file and the face inside it (a .ttc holds several).
+struct FontFace {
+    std::string file;
+    int index = 0;
+};
+
+namespace shell {
+
+// The program's frames: step() runs one and is false once the run is over; finish() then gives
+// the run's exit status.
+class LoopBody {
+public:
+    virtual ~LoopBody() = default;
+    virtual bool step() = 0;
+    virtual int finish() = 0;
+};
+
+// Runs `body` to its end. The desktop calls it in a loop and returns the status. The browser calls
+// it from its animation frames and returns at once (main returns; the body lives on the heap) and,
+// at the end, tells the page through ended().
+int drive(std::unique_ptr<LoopBody> body);
+// What drive() returns while the frames go on without it (the browser).
+constexpr int kStillRunning = -1;
+
+// Whether the loop keeps to the frame rate itself (the desktop) or the host calls each frame at its
+// own rate (the browser's animation frames).
+bool pacesFrames();
+
+// The steps that make the store's writes durable on this host.
+FileSync& fileSync();
+
+// A fault that stops the game: stderr always, and a message box (desktop) or the page (browser).
+void showError(const std::string& title, const std::string& message);
+
+// The game has ended with `status` (the player refused consent, a script ran out, a fault, a
+// refused command line): the page says so and offers to start again; the desktop has nothing to do.
+void ended(int status);
+
+// Whether the player has a keyboard: without one the keyboard hints are hidden.
+bool hasKeyboard();
+
+// The rate the sound device plays at, so clips are made for it once rather than at every frame.
+int audioRate();
+
+// The text face, its bold face and the colour emoji face this host offers; none where missing.
+struct Faces {
+    std::optional<FontFace> regular, bold, emoji;
+};
+Faces systemFaces();
+
+}  // namespace shell
+}  // namespace plat::sdl
