@@ -34,6 +34,12 @@ inline constexpr std::array kStoredRanges{
     StoredRange{"battle_speed", 1, 3},
     // The task of the chain of five.
     StoredRange{"task_index", 0, 4},
+    // The furnace's nine levels (its screen's MAX_LV): past them the forge finds no odds and draws
+    // only the lowest quality, and below them an upgrade would cost nothing.
+    StoredRange{"luzi_level", 0, 8},
+    // The promotion tier: sixteen in the tables, with room for them to grow; below 0 the level
+    // shown and the experience it needs would turn negative.
+    StoredRange{"break_level", 0, 99},
 };
 
 // The range of `key`, or nullopt for a key whose every 32-bit value is one the game can use.
