@@ -67,6 +67,8 @@ TEST(StoredRanges, TheImportTakesCountsAtTheEndsOfTheirRangesAndRefusesOnePastTh
         {R"({"luzi_level":9})", R"(key "luzi_level" must be between 0 and 8, not 9)"},
         {R"({"break_level":-5})", R"(key "break_level" must be between 0 and 99, not -5)"},
         {R"({"break_level":2147483647})", R"(key "break_level" must be between 0 and 99, not 2147483647)"},
+        {R"({"big_gk_index":2147483647})", ""},
+        {R"({"big_gk_index":-3})", R"(key "big_gk_index" must be between 0 and 2147483647, not -3)"},
         // Counts the game can use at any value keep the whole 32 bits.
         {R"({"chou_count":2147483647,"total_money":-2147483648})", ""},
     };
@@ -119,6 +121,8 @@ TEST_F(StoredRangeGame, ACountOutsideItsRangeIsReadAsTheNearestEnd) {
         {"luzi_level", -5, &App::luzi_level, 0},
         {"luzi_level", 99, &App::luzi_level, 8},
         {"break_level", INT_MIN, &App::break_level, 0},
+        {"big_gk_index", -3, &App::big_gk_index, 0},
+        {"big_gk_index", INT_MAX, &App::big_gk_index, INT_MAX},
         {"yao_lan_count", 57, &App::yao_lan_count, 57},
         {"chou_count", INT_MAX, &App::chou_count, INT_MAX},
     };

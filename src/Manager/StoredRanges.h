@@ -4,6 +4,7 @@
 // a file edited by hand or by a helper: the game reads it clamped into the range (so no screen builds
 // a million heads, no loop runs to the int limit and no +1 overflows), and an import refuses it.
 #include <array>
+#include <climits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,9 @@ inline constexpr std::array kStoredRanges{
     // The promotion tier: sixteen in the tables, with room for them to grow; below 0 the level
     // shown and the experience it needs would turn negative.
     StoredRange{"break_level", 0, 99},
+    // The stage chapter has no end (the enemies grow with it), but a negative one would be shown as
+    // "-2 - 1" and fought against enemies of negative strength.
+    StoredRange{"big_gk_index", 0, INT_MAX},
 };
 
 // The range of `key`, or nullopt for a key whose every 32-bit value is one the game can use.
