@@ -137,6 +137,29 @@ TEST_F(furnace, AtTheTopShowsFullLevelAnEmptyNextColumnAndNoUpgradeButtons) {
     EXPECT_TRUE(canPress("UI_Luzi.btnClose"));
 }
 
+// A level edited into the save below or past the furnace's nine is read as the nearest end: below,
+// the first level at its price (not a free upgrade from "当前等级: -4"); past, the top with its odds
+// (not every quality at 0%, which would leave the forge drawing only the lowest one).
+TEST_F(furnace, AStoredLevelOutsideTheFurnaceShowsAndForgesAsTheNearestEnd) {
+    open(-5, price(0));
+    EXPECT_EQ(luzi().txt_level[0]->text(), "当前等级: 1");
+    EXPECT_EQ(luzi().txt_need->text(), std::to_string(price(0)));
+    EXPECT_EQ(rowText(0, "img_k0/txt_value"), oddsCell(0, 0) + "%");
+    press("UI_Luzi.btnUp");
+    EXPECT_EQ(Quen::App::total_money(), 0) << "the upgrade is paid";
+    EXPECT_EQ(pref("luzi_level"), 1);
+    press("UI_TS.btnClose", 1);
+    press("UI_Luzi.btnClose");
+
+    open(99, 0);
+    EXPECT_EQ(luzi().txt_level[0]->text(), "当前等级: 9");
+    EXPECT_EQ(luzi().txt_level[1]->text(), "已满级");
+    for (size_t q = 0; q < 9; ++q) EXPECT_EQ(rowText(q, "img_k0/txt_value"), oddsCell(8, int(q)) + "%") << q;
+    bool aboveLowest = false;
+    for (int i = 0; i < 50 && !aboveLowest; ++i) aboveLowest = app().getRandomQuality() > 0;
+    EXPECT_TRUE(aboveLowest) << "the forge draws with the top level's odds";
+}
+
 TEST_F(furnace, TheLastUpgradeReachesTheTopAndAPaymentArrivingLaterRaisesNothing) {
     open(7, price(7));
     press("UI_Luzi.btnUp");

@@ -82,9 +82,10 @@ TEST_F(OverflowScreens, TheMainScreenShowsLevelsOnePastTheTopStoredOne) {
     App::total_level(9);
     App::total_exp(INT_MAX);
     app().ui_main->dealMainValue();
-    EXPECT_EQ(app().ui_main->txt_luzi_level->text(), "等级: 2147483648");
-    EXPECT_EQ(app().ui_main->txt_total_lv->text().rfind("2147483648级·", 0), 0u) << app().ui_main->txt_total_lv->text();
-    EXPECT_EQ(app().ui_main->txt_main_exp->text(), "经验: 2147483647/2147483647");
+    // The furnace and the tier are read clamped into their ranges, so they show their top levels.
+    EXPECT_EQ(app().ui_main->txt_luzi_level->text(), "等级: 9");
+    EXPECT_EQ(app().ui_main->txt_total_lv->text().rfind("1000级·", 0), 0u) << app().ui_main->txt_total_lv->text();
+    EXPECT_EQ(app().ui_main->txt_main_exp->text(), "经验: 2147483647/10010");
 }
 
 TEST_F(OverflowScreens, APartnerAtTheTopLevelShowsOnePastIt) {

@@ -62,8 +62,15 @@ TEST(StoredRanges, TheImportTakesCountsAtTheEndsOfTheirRangesAndRefusesOnePastTh
         {R"({"small_gk_index":-2147483648})", R"(key "small_gk_index" must be between 0 and 9, not -2147483648)"},
         {R"({"task_index":5})", R"(key "task_index" must be between 0 and 4, not 5)"},
         {storeWithRoster(1001), R"(key "YaoManager" holds 1001 interns in yao_shou_list; a roster holds between 0 and 1000)"},
+        {R"({"luzi_level":8,"break_level":99})", ""},
+        {R"({"luzi_level":-1})", R"(key "luzi_level" must be between 0 and 8, not -1)"},
+        {R"({"luzi_level":9})", R"(key "luzi_level" must be between 0 and 8, not 9)"},
+        {R"({"break_level":-5})", R"(key "break_level" must be between 0 and 99, not -5)"},
+        {R"({"break_level":2147483647})", R"(key "break_level" must be between 0 and 99, not 2147483647)"},
+        {R"({"big_gk_index":2147483647})", ""},
+        {R"({"big_gk_index":-3})", R"(key "big_gk_index" must be between 0 and 2147483647, not -3)"},
         // Counts the game can use at any value keep the whole 32 bits.
-        {R"({"chou_count":2147483647,"break_level":2147483647,"luzi_level":-2147483648})", ""},
+        {R"({"chou_count":2147483647,"total_money":-2147483648})", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 120));
@@ -111,6 +118,11 @@ TEST_F(StoredRangeGame, ACountOutsideItsRangeIsReadAsTheNearestEnd) {
         {"total_level", 12, &App::total_level, 9},
         {"small_gk_index", -1, &App::small_gk_index, 0},
         {"task_index", INT_MAX, &App::task_index, 4},
+        {"luzi_level", -5, &App::luzi_level, 0},
+        {"luzi_level", 99, &App::luzi_level, 8},
+        {"break_level", INT_MIN, &App::break_level, 0},
+        {"big_gk_index", -3, &App::big_gk_index, 0},
+        {"big_gk_index", INT_MAX, &App::big_gk_index, INT_MAX},
         {"yao_lan_count", 57, &App::yao_lan_count, 57},
         {"chou_count", INT_MAX, &App::chou_count, INT_MAX},
     };

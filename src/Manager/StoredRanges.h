@@ -4,6 +4,7 @@
 // a file edited by hand or by a helper: the game reads it clamped into the range (so no screen builds
 // a million heads, no loop runs to the int limit and no +1 overflows), and an import refuses it.
 #include <array>
+#include <climits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,15 @@ inline constexpr std::array kStoredRanges{
     StoredRange{"battle_speed", 1, 3},
     // The task of the chain of five.
     StoredRange{"task_index", 0, 4},
+    // The furnace's nine levels (its screen's MAX_LV): past them the forge finds no odds and draws
+    // only the lowest quality, and below them an upgrade would cost nothing.
+    StoredRange{"luzi_level", 0, 8},
+    // The promotion tier: sixteen in the tables, with room for them to grow; below 0 the level
+    // shown and the experience it needs would turn negative.
+    StoredRange{"break_level", 0, 99},
+    // The stage chapter has no end (the enemies grow with it), but a negative one would be shown as
+    // "-2 - 1" and fought against enemies of negative strength.
+    StoredRange{"big_gk_index", 0, INT_MAX},
 };
 
 // The range of `key`, or nullopt for a key whose every 32-bit value is one the game can use.

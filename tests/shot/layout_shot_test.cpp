@@ -25,6 +25,7 @@
 #include "UI/UI_Hun.h"
 #include "UI/UI_Main.h"
 #include "UI/UI_Pet.h"
+#include "UI/UI_Qiyu.h"
 #include "UI/UI_School.h"
 #include "UI/UI_Train.h"
 #include "UI/UI_Value.h"
@@ -227,6 +228,29 @@ TEST_F(Layout, CampusRecruitingWithAFullRoster) {
     press("UI_Qiyu.btnAllQiyu");
     press("UI_AllQiyu.btnPet");
     draw("campus");
+}
+
+// The paid draw's price sits beside its purse under the button: the digits start clear of the
+// picture, on both recruit screens, at a price of many digits.
+TEST_F(Layout, DrawPanelsKeepTheirPriceClearOfThePurse) {
+    maxPlayer(0);
+    App::chou_count(99999);
+    for (Quen::QiyuScreen* screen : {static_cast<Quen::QiyuScreen*>(app().ui_qiyu), static_cast<Quen::QiyuScreen*>(app().ui_pet)}) {
+        press("UI_Main.btnDown", 1);
+        if (screen == app().ui_pet) {
+            press("UI_Qiyu.btnAllQiyu");
+            press("UI_AllQiyu.btnPet");
+        }
+        screen->showChou();
+        const plat::Node* purse = screen->btn_chou->find("img_money");
+        ASSERT_NE(purse, nullptr);
+        ASSERT_EQ(screen->txt_chou_need->text(), "10000000");
+        draw(screen == app().ui_pet ? "campus_draw" : "recruit_draw");
+        // The price is left-aligned, so its text starts at its box's left edge.
+        EXPECT_GE(box(screen->txt_chou_need).x0, box(purse).x1) << screen->node()->path() << ": the price runs under the purse";
+        screen->btnChou_close();
+        screen->btnClose();
+    }
 }
 
 TEST_F(Layout, FurnacePromotionContractsTrainingAndColleagues) {
