@@ -7,17 +7,11 @@ PKGS=(g++ cmake ninja-build pkg-config
       fonts-noto-cjk fonts-noto-color-emoji fontconfig python3 locales gnuplot-nox
       desktop-file-utils appstream
       xvfb xdotool x11-utils imagemagick)  # the full-screen test on a display without a window manager
-missing=()
-for p in "${PKGS[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+source "$(dirname "$0")/apt.sh"
+mapfile -t missing < <(apt_missing "${PKGS[@]}")
+apt_install "${missing[@]}"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
-fi
 # The table reader is tested under a decimal-comma locale; without it that test only skips.
 if ! locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$'; then
   echo "Generating locale de_DE.UTF-8"

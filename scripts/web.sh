@@ -23,17 +23,9 @@ done
 # What the web build needs from Debian, installed the way scripts/deps.sh installs the rest.
 PKGS=(emscripten node-acorn python3-fonttools vorbis-tools dpkg-dev cmake ninja-build
       nlohmann-json3-dev fonts-noto-cjk fonts-noto-color-emoji python3)
-missing=()
-for p in "${PKGS[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+source scripts/apt.sh
+mapfile -t missing < <(apt_missing "${PKGS[@]}")
+apt_install "${missing[@]}"
 
 # emcc's optimiser needs acorn, which Debian keeps where the installed node does not look.
 export NODE_PATH=/usr/share/nodejs

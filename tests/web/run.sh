@@ -10,13 +10,8 @@ missing=()
 command -v chromium >/dev/null || missing+=(chromium)
 command -v node >/dev/null || missing+=(nodejs)
 command -v npm >/dev/null || missing+=(npm)
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+source "$HERE/../../scripts/apt.sh"
+apt_install "${missing[@]}"
 cd "$HERE"
 [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --ignore-scripts
 exec node browser_test.mjs "$DIST"
