@@ -57,6 +57,20 @@ bool runGnuplot(const std::filesystem::path& script, const std::filesystem::path
     return true;
 }
 
+// What both charts share: a PNG, the data as ARG1 (CSV), the output as ARG2, the title as ARG3, the
+// progress on the left axis and `y2label` on the right.
+std::string chartHead(const char* xlabel, const char* y2label) {
+    return std::string("set terminal pngcairo size 1200,800 font 'Noto Sans CJK SC,11'\n"
+                       "set output ARG2\n"
+                       "set datafile separator ','\n"
+                       "set key top left\n"
+                       "set title ARG3\n") +
+           "set xlabel '" + xlabel + "'\n" +
+           "set ylabel 'level / stage / contracts x10'\n" +
+           "set y2label '" + y2label + "'\n" +
+           "set ytics nomirror\nset y2tics\nset grid\n";
+}
+
 }  // namespace
 
 bool drawChart(const std::filesystem::path& timeline, const std::filesystem::path& png, const std::string& title,
@@ -64,15 +78,7 @@ bool drawChart(const std::filesystem::path& timeline, const std::filesystem::pat
     const std::filesystem::path script = png.string() + ".gp";
     {
         std::ofstream gp(script);
-        gp << "set terminal pngcairo size 1200,800 font 'Noto Sans CJK SC,11'\n"
-           << "set output ARG2\n"
-           << "set datafile separator ','\n"
-           << "set key top left\n"
-           << "set title ARG3\n"
-           << "set xlabel 'minutes of play'\n"
-           << "set ylabel 'level / stage / contracts x10'\n"
-           << "set y2label 'cash / stamina'\n"
-           << "set ytics nomirror\nset y2tics\nset grid\n"
+        gp << chartHead("minutes of play", "cash / stamina")
            << "plot ARG1 using 1:3 with lines lw 2 lc rgb '#7b2fbe' title 'overall level', \\\n"
            << "     ARG1 using 1:4 with lines lw 2 lc rgb '#1a9e6e' title 'stage', \\\n"
            << "     ARG1 using 1:($5*10) with steps lw 2 lc rgb '#2f6fd6' title 'contracts x10', \\\n"
@@ -97,15 +103,7 @@ bool drawDayChart(const std::filesystem::path& days, const std::filesystem::path
     const std::filesystem::path script = png.string() + ".gp";
     {
         std::ofstream gp(script);
-        gp << "set terminal pngcairo size 1200,800 font 'Noto Sans CJK SC,11'\n"
-           << "set output ARG2\n"
-           << "set datafile separator ','\n"
-           << "set key top left\n"
-           << "set title ARG3\n"
-           << "set xlabel 'day'\n"
-           << "set ylabel 'level / stage / contracts x10'\n"
-           << "set y2label 'minutes played that day'\n"
-           << "set ytics nomirror\nset y2tics\nset grid\nset yrange [0:*]\nset y2range [0:*]\n"
+        gp << chartHead("day", "minutes played that day") << "set yrange [0:*]\nset y2range [0:*]\n"
            << "set style fill transparent solid 0.35 noborder\nset boxwidth 0.7\n"
            << "plot ARG1 using 1:2 axes x1y2 with boxes lc rgb '#d9a400' title 'minutes played', \\\n"
            << "     ARG1 using 1:4 with linespoints lw 2 pt 7 ps 0.6 lc rgb '#7b2fbe' title 'overall level', \\\n"

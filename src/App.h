@@ -199,7 +199,6 @@ private:
     // A stored value changed: the main screen follows, unless a batch is still open.
     static void stateChanged();
     static inline uint64_t stateRevision_ = 0;
-    static inline int batchDepth_ = 0;
 };
 
 #undef QUEN_STORED_INT

@@ -53,13 +53,12 @@ void App::saveProgress() {
 
 App::SaveBatch::SaveBatch() {
     if (plat::PrefStore* prefs = plat::services().prefs) batch_.emplace(*prefs);
-    ++batchDepth_;
 }
 
 App::SaveBatch::~SaveBatch() noexcept(false) {
-    const bool outermost = --batchDepth_ == 0;
-    if (batch_ && batch_->release()) saveProgress();
-    if (outermost) stateChanged();
+    if (!batch_) return;  // no store: nothing was written, nothing to redraw
+    if (batch_->release()) saveProgress();
+    stateChanged();  // draws once the outermost batch has ended
 }
 
 void App::tellAfterAction(std::string message) {

@@ -41,7 +41,8 @@ void App::setInt(const std::string& key, int v) {
 void App::stateChanged() {
     // Inside an action the end of its batch redraws; a change made while an exception unwinds (a
     // refused save, a simulated kill) is drawn by the next frame.
-    if (batchDepth_ > 0 || std::uncaught_exceptions() > 0) return;
+    const plat::PrefStore* prefs = plat::services().prefs;
+    if ((prefs && prefs->inBatch()) || std::uncaught_exceptions() > 0) return;
     App* app = Instance();
     if (app && app->ui_main && app->ui_main->node()->shownInTree()) app->ui_main->followState();
 }
