@@ -177,7 +177,8 @@ double steadyMain(Frames& frames) {
 // full tank of stamina and cash, an intern at work.
 bool unlockEverything(Quen::App& app) {
     Quen::App::SaveBatch batch;
-    Quen::App::total_level(12);
+    Quen::App::break_level(1);  // level 19: past the training gate, at the top of its tier (promotion)
+    Quen::App::total_level(9);
     Quen::App::total_power(100000);
     Quen::App::total_money(100000);
     Quen::App::hun_level(1);

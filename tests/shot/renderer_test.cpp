@@ -604,6 +604,69 @@ TEST_F(RendererShot, AHeldButtonShowsItsDownFace) {
     EXPECT_EQ(held & 0xFFFFFF, 0xFF0000u);
 }
 
+// Every pixel of the canvas's last frame, and how many of two frames' pixels differ.
+std::vector<uint32_t> framePixels(const sdl::OffscreenCanvas& canvas) {
+    std::vector<uint32_t> px;
+    px.reserve(720 * 1280);
+    for (int y = 0; y < 1280; ++y)
+        for (int x = 0; x < 720; ++x) px.push_back(canvas.pixel(x, y) & 0xFFFFFF);
+    return px;
+}
+size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+
+TEST_F(RendererShot, WhatIsUnderADialogIsCopiedFromALayerThatFollowsEveryChangeUnderIt) {
+    // A screen (an opaque background, a label, a turned ring, a scaled picture), a dimmer over the
+    // whole canvas and a dialog on it. Frames after the first copy what is under the dimmer from a
+    // layer; every frame must be what a renderer with no history draws.
+    picture(add("bg", 0, 0, 720, 1280), "ui/tall");
+    Label* cash = label(add("cash", -200, 500, 300, 60), "现金 100");
+    Node* ring = add("ring", 150, 300, 120, 120);
+    picture(ring, "ui/ring", Color{255, 200, 0, 255});
+    Node* block = add("block", -150, 0, 90, 50);
+    picture(block, "ui/block", Color{0, 160, 60, 255});
+    Node* dialog = add("dialog", 0, 0, 0, 0);
+    picture(add("dimmer", 0, 0, 720, 1280, dialog), "ui/block", Color{0, 0, 0, 128});
+    picture(add("panel", 0, -200, 500, 300, dialog), "ui/wide");
+    label(add("title", 0, -200, 400, 60, dialog), "升职成功");
+
+    sdl::OffscreenCanvas canvas(sdl::WindowOptions{});
+    ASSERT_TRUE(canvas.ok()) << canvas.error();
+    auto expectAsFresh = [&](const char* what, bool copied) {
+        SCOPED_TRACE(what);
+        canvas.draw(engine());
+        EXPECT_EQ(sdl::renderStats().backdropCopied, copied);
+        const size_t sent = size_t(sdl::renderStats().callsSentThisFrame);
+        const auto seen = framePixels(canvas);
+        sdl::OffscreenCanvas fresh(sdl::WindowOptions{});
+        fresh.draw(engine());
+        EXPECT_EQ(differing(seen, framePixels(fresh)), 0u);
+        return sent;
+    };
+    const size_t wholeCalls = expectAsFresh("the first frame", false);
+    expectAsFresh("the second frame makes the layer", true);
+    expectAsFresh("the third copies it", true);
+    const size_t copiedCalls = expectAsFresh("and the fourth", true);
+    EXPECT_EQ(copiedCalls + 3, wholeCalls) << "the layer in place of the background, the label, the ring, the block";
+
+    cash->setText("现金 250");
+    expectAsFresh("a label under the dimmer changed", true);
+    ring->rotation = 35;
+    expectAsFresh("a turned ring under it", true);
+    block->size = {400, 300};  // scaled, now under the label and the ring too
+    expectAsFresh("a scaled picture grew under the others", true);
+    engine().root().children().front()->pos.x = 40;  // the whole background moved
+    expectAsFresh("everything under it changed: drawn whole", false);
+    expectAsFresh("and kept from the next frame on", true);
+    dialog->hide();
+    expectAsFresh("the dialog closed", false);
+    dialog->show();
+    expectAsFresh("it opened again over the same screen", true);
+}
+
 // ---------------------------------------------------------------- effects
 
 TEST_F(RendererShot, PlayingEffectsDrawAndStoppedOnesDoNot) {

@@ -31,6 +31,19 @@ std::optional<SDL_Color> flatColour(SDL_Surface* s) {
     return c;
 }
 
+bool opaqueSurface(SDL_Surface* s) {
+    if (!s->format->Amask) return true;
+    if (s->format->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) return false;
+    const uint32_t amask = s->format->Amask;
+    bool opaque = true;
+    for (int y = 0; opaque && y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        opaque = std::all_of(row, row + s->w, [amask](uint32_t q) { return (q & amask) == amask; });
+    }
+    SDL_UnlockSurface(s);
+    return opaque;
+}
+
 SurfacePtr rasteriseSvg(const std::string& svg, int pw, int ph) {
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
     SurfacePtr s(IMG_LoadSizedSVG_RW(rw, pw, ph));

@@ -20,6 +20,8 @@ namespace plat::sdl {
 
 // The one colour of a surface whose pixels are all alike, else nothing.
 std::optional<SDL_Color> flatColour(SDL_Surface* s);
+// Whether every pixel of the surface has full alpha (one of no alpha channel has).
+bool opaqueSurface(SDL_Surface* s);
 
 // `svg` (already sized to pw x ph) as a surface; null with IMG_GetError() set when it cannot be read.
 SurfacePtr rasteriseSvg(const std::string& svg, int pw, int ph);

@@ -12,6 +12,9 @@ struct RenderStats {
     int picturesLoadedThisFrame = 0;     // picture textures loaded or rasterised by the last frame
     int nodesDrawnThisFrame = 0;         // shown nodes the last frame walked
     size_t pictureBytes = 0;             // picture rasters kept after the last frame, bytes
+    double makeSecondsThisFrame = 0;     // spent by the last frame making text and pictures
+    int callsSentThisFrame = 0;          // drawing calls the last frame sent to SDL
+    bool backdropCopied = false;         // the last frame copied what is under its dialog (FrameDraw)
     // Since the start of the process.
     uint64_t totalTextRenders = 0;
     uint64_t totalPictureLoads = 0;

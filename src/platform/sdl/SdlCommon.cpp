@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlCommon.h"
 
+#include <atomic>
 #include <iostream>
 #include <mutex>
 #include <set>
@@ -10,7 +11,11 @@ namespace plat::sdl {
 
 namespace {
 RenderStats gStats;
-}
+std::atomic<uint64_t> gTexturesDestroyed{0};
+}  // namespace
+
+uint64_t texturesDestroyed() { return gTexturesDestroyed.load(std::memory_order_relaxed); }
+void countTextureDestroyed() { gTexturesDestroyed.fetch_add(1, std::memory_order_relaxed); }
 
 void warnOnce(const std::string& key, const std::string& message) {
     static std::mutex m;

@@ -8,9 +8,17 @@
 
 namespace plat::sdl {
 
+// Textures destroyed through a TexturePtr since the start: a list of drawing calls kept from one
+// frame may still be sent while this count has not moved (FrameDraw's work ahead).
+uint64_t texturesDestroyed();
+void countTextureDestroyed();
+
 struct SdlDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    void operator()(SDL_Texture* t) const {
+        countTextureDestroyed();
+        SDL_DestroyTexture(t);
+    }
     void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
     void operator()(TTF_Font* f) const { TTF_CloseFont(f); }

@@ -188,7 +188,7 @@ SDL_Vertex vertex(float x, float y, Color c, float alpha) {
 }  // namespace
 
 TreeRenderer::TreeRenderer(SDL_Renderer* renderer, const WindowOptions& opt, bool live)
-    : renderer_(renderer), live_(live), fonts_(opt) {
+    : renderer_(renderer), live_(live), fonts_(opt), frameDraw_(renderer) {
     if (live_) worker_ = std::make_unique<RasterWorker>();
 }
 
@@ -212,6 +212,7 @@ void TreeRenderer::clear() {
         ready_.clear();
         svgOf_.clear();
     }
+    frameDraw_.clear();
     pictures_.clear();
     pictureBytes_ = 0;
     wantedPictures_.clear();
@@ -231,8 +232,8 @@ void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
     stats.nodesDrawnThisFrame = 0;
     ++stats.framesDrawn;
     ++frame_;
-    if (draws_) draws_->clear();
     if (labels_) labels_->clear();
+    frameDraw_.begin();
     pixelScale_ = pixelScale > 0 ? pixelScale : 1;
     if (engine.services.resources != resources_) {
         // Another asset folder: every cached picture may mean another file now.
@@ -271,8 +272,10 @@ void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
         ++stats.nodesDrawnThisFrame;
         if (it.opacity > 0.0f && setClip(it.clip)) drawNode(it.node, it.opacity, held);
     }
-    setClip(std::nullopt);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    stats.makeSecondsThisFrame = madeThisFrame_;
+    frameDraw_.finish(draws_);
+    stats.backdropCopied = frameDraw_.backdropCopied();
+    stats.callsSentThisFrame = int(frameDraw_.callsSent());
     stats.pictureBytes = pictureBytes_;
     if (frame_ % 60 == 0) evict();
 }
@@ -392,12 +395,7 @@ bool TreeRenderer::setClip(const std::optional<Node::WorldRect>& clip) {
         if (x1 <= x0 || y1 <= y0) return false;
         want = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
     }
-    bool same = want.has_value() == clip_.has_value() &&
-                (!want || (want->x == clip_->x && want->y == clip_->y && want->w == clip_->w && want->h == clip_->h));
-    if (!same) {
-        SDL_RenderSetClipRect(renderer_, want ? &*want : nullptr);
-        clip_ = want;
-    }
+    frameDraw_.setClip(want);
     return true;
 }
 
@@ -423,58 +421,12 @@ void TreeRenderer::drawNode(Node* n, float opacity, const Button* held) {
 
 void TreeRenderer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, double angle,
                         const SDL_FPoint* centre, SDL_RendererFlip flip) {
-    if (angle == 0 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, tex, src, &dst);
-    else SDL_RenderCopyExF(renderer_, tex, src, &dst, angle, centre, flip);
-    if (!draws_) return;
-    DrawCall c;
-    c.texture = tex;
-    if (src) c.src = *src;
-    c.dst = dst;
-    c.angle = angle;
-    if (centre) {
-        c.centre = *centre;
-        c.hasCentre = true;
-    }
-    c.flip = flip;
-    SDL_GetTextureBlendMode(tex, &c.blend);
-    SDL_GetTextureColorMod(tex, &c.mod.r, &c.mod.g, &c.mod.b);
-    SDL_GetTextureAlphaMod(tex, &c.mod.a);
-    draws_->push_back(std::move(c));
+    frameDraw_.copy(tex, src, dst, angle, centre, flip);
 }
 
-void TreeRenderer::fillRect(const SDL_FRect& dst, SDL_Color c) {
-    // The same pixels by cheaper means, as the canvas is opaque: an opaque colour replaces what is
-    // there, and translucent black (a dimmer) scales each channel by (255 - a) / 255, which is one
-    // multiply a channel for SDL's software fill instead of a blend.
-    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-    if (c.a == 255) {
-        mode = SDL_BLENDMODE_NONE;
-    } else if (c.r == 0 && c.g == 0 && c.b == 0) {
-        mode = SDL_BLENDMODE_MOD;
-        c = {uint8_t(255 - c.a), uint8_t(255 - c.a), uint8_t(255 - c.a), 255};
-    }
-    SDL_SetRenderDrawBlendMode(renderer_, mode);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRectF(renderer_, &dst);
-    if (!draws_) return;
-    DrawCall d;
-    d.kind = DrawCall::Kind::Fill;
-    d.dst = dst;
-    d.blend = mode;
-    d.mod = c;
-    draws_->push_back(std::move(d));
-}
+void TreeRenderer::fillRect(const SDL_FRect& dst, SDL_Color c) { frameDraw_.fill(dst, c); }
 
-void TreeRenderer::shape(std::vector<SDL_Vertex>&& v, SDL_BlendMode mode) {
-    SDL_SetRenderDrawBlendMode(renderer_, mode);
-    SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), nullptr, 0);
-    if (!draws_) return;
-    DrawCall c;
-    c.kind = DrawCall::Kind::Shape;
-    c.blend = mode;
-    c.vertices = std::move(v);
-    draws_->push_back(std::move(c));
-}
+void TreeRenderer::shape(std::vector<SDL_Vertex>&& v, SDL_BlendMode mode) { frameDraw_.shape(std::move(v), mode); }
 
 // ---- pictures
 
@@ -503,6 +455,7 @@ TreeRenderer::Texture* TreeRenderer::emoji(const std::string& path) {
         if (TTF_Font* font = fonts_.emoji()) {
             SurfacePtr s(TTF_RenderUTF8_Blended(font, seq.c_str(), SDL_Color{255, 255, 255, 255}));
             if (s) t.tex.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+            tagTexture(t.tex.get(), false);
             if (t.tex) {
                 t.w = s->w;
                 t.h = s->h;
@@ -561,6 +514,7 @@ std::unordered_map<std::string, TreeRenderer::Texture>::iterator TreeRenderer::a
     Texture t;
     if (s) t.tex.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
     if (t.tex) {
+        tagTexture(t.tex.get(), opaqueSurface(s.get()));
         t.w = s->w;
         t.h = s->h;
         t.flat = flat;
@@ -738,6 +692,7 @@ void TreeRenderer::renderLabel(Node* n, const Label& label, TextTexture& e, Text
     e.h = img.surface ? img.surface->h : 0;
     e.pad = img.pad;
     if (e.tex) {
+        tagTexture(e.tex.get(), false);
         SDL_SetTextureBlendMode(e.tex.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(e.tex.get(), SDL_ScaleModeLinear);
     }

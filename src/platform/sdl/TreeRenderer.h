@@ -25,6 +25,7 @@
 #include "platform/Node.h"
 #include "platform/sdl/DrawLog.h"
 #include "platform/sdl/Fonts.h"
+#include "platform/sdl/FrameDraw.h"
 #include "platform/sdl/SdlCommon.h"
 #include "platform/sdl/RasterWorker.h"
 #include "platform/sdl/TextRender.h"
@@ -51,7 +52,7 @@ public:
     // Picture rasters kept for the session, in bytes of texture (4 a pixel).
     static constexpr size_t kPictureBudgetBytes = size_t(192) << 20;
     // What a live frame may spend making text and pictures, seconds; the rest waits for `prepare`.
-    static constexpr double kFrameMakeBudget = 0.003;
+    static constexpr double kFrameMakeBudget = 0.001;
     ~TreeRenderer();
     TreeRenderer(const TreeRenderer&) = delete;
     TreeRenderer& operator=(const TreeRenderer&) = delete;
@@ -207,7 +208,7 @@ private:
     std::unordered_map<const Label*, TextTexture> texts_;
     std::vector<DrawCall>* draws_ = nullptr;
     std::vector<LabelFit>* labels_ = nullptr;
-    std::optional<SDL_Rect> clip_;  // the clip rect set on the renderer now
+    FrameDraw frameDraw_;  // the frame's calls, sent at its end
 
     // Making ahead.
     struct WantedPicture {

@@ -82,6 +82,9 @@ bool TreeRenderer::prepare(Engine& engine, float pixelScale, double budgetSecond
     const uint64_t start = SDL_GetPerformanceCounter();
     auto timeLeft = [&] { return seconds(SDL_GetPerformanceCounter() - start) < budgetSeconds; };
     bool scanned = false;
+    // First, while every texture the last frame drew is still there.
+    while (timeLeft() && frameDraw_.makeAhead()) {
+    }
     if (worker_)
         for (auto& d : worker_->collect()) ready_.push_back(std::move(d));
     while (timeLeft()) {

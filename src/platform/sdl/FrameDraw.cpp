@@ -1,0 +1,481 @@
+#include "platform/sdl/FrameDraw.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace plat::sdl {
+
+namespace {
+
+constexpr float kCanvasW = 720, kCanvasH = 1280;
+// A layer no frame copied or made for this long is let go: 4 bytes a pixel of the whole canvas.
+constexpr int kKeepBackdropFrames = 120;
+// Translucent fills from this many output pixels on are copies of a flat texture (see sendFill).
+constexpr int kFlatCopyPixels = 64 * 64;
+constexpr size_t kFlatTextures = 6;
+// A layer is mended where at most this many calls changed, over at most this part of the canvas;
+// past that it is drawn again whole.
+constexpr size_t kMendCalls = 24;
+constexpr double kMendArea = 0.8;
+
+std::atomic<uint64_t> nextSerial{1};
+
+// A serial and the opaque flag share the texture's user data: serial * 2 + opaque.
+uint64_t tagOf(SDL_Texture* tex) { return uint64_t(reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(tex))); }
+
+bool sameRect(const SDL_FRect& a, const SDL_FRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool sameColour(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool sameClip(const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b) {
+    return a.has_value() == b.has_value() && (!a || sameRect(*a, *b));
+}
+bool sameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && sameColour(a.color, b.color) &&
+           a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y;
+}
+
+}  // namespace
+
+void tagTexture(SDL_Texture* tex, bool opaque) {
+    if (!tex) return;
+    const uint64_t tag = nextSerial.fetch_add(1) * 2 + (opaque ? 1 : 0);
+    SDL_SetTextureUserData(tex, reinterpret_cast<void*>(uintptr_t(tag)));
+}
+
+void FrameDraw::begin() {
+    calls_.clear();
+    clip_.reset();
+}
+
+void FrameDraw::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+                     const SDL_FPoint* centre, SDL_RendererFlip flip) {
+    Recorded r;
+    DrawCall& c = r.call;
+    c.texture = tex;
+    if (src) c.src = *src;
+    c.dst = dst;
+    c.angle = angle;
+    if (centre) {
+        c.centre = *centre;
+        c.hasCentre = true;
+    }
+    c.flip = flip;
+    SDL_GetTextureBlendMode(tex, &c.blend);
+    SDL_GetTextureColorMod(tex, &c.mod.r, &c.mod.g, &c.mod.b);
+    SDL_GetTextureAlphaMod(tex, &c.mod.a);
+    const uint64_t tag = tagOf(tex);
+    r.serial = tag / 2;
+    r.opaque = tag & 1;
+    r.clip = clip_;
+    calls_.push_back(std::move(r));
+}
+
+void FrameDraw::fill(const SDL_FRect& dst, SDL_Color c) {
+    Recorded r;
+    r.call.kind = DrawCall::Kind::Fill;
+    r.call.dst = dst;
+    r.call.blend = c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;  // the canvas is opaque
+    r.call.mod = c;
+    r.clip = clip_;
+    calls_.push_back(std::move(r));
+}
+
+void FrameDraw::shape(std::vector<SDL_Vertex>&& v, SDL_BlendMode mode) {
+    Recorded r;
+    r.call.kind = DrawCall::Kind::Shape;
+    r.call.blend = mode;
+    r.call.vertices = std::move(v);
+    r.clip = clip_;
+    calls_.push_back(std::move(r));
+}
+
+bool FrameDraw::same(const Recorded& a, const Recorded& b) {
+    const DrawCall &x = a.call, &y = b.call;
+    if (x.kind != y.kind || x.blend != y.blend || !sameColour(x.mod, y.mod) || !sameClip(a.clip, b.clip)) return false;
+    switch (x.kind) {
+        case DrawCall::Kind::Copy:
+            return a.serial != 0 && a.serial == b.serial && sameRect(x.src, y.src) && sameRect(x.dst, y.dst) &&
+                   x.angle == y.angle && x.hasCentre == y.hasCentre &&
+                   (!x.hasCentre || (x.centre.x == y.centre.x && x.centre.y == y.centre.y)) && x.flip == y.flip;
+        case DrawCall::Kind::Fill: return sameRect(x.dst, y.dst);
+        case DrawCall::Kind::Shape:
+            return std::equal(x.vertices.begin(), x.vertices.end(), y.vertices.begin(), y.vertices.end(), sameVertex);
+    }
+    return false;
+}
+
+bool FrameDraw::overCanvas(const Recorded& r) {
+    const DrawCall& c = r.call;
+    if (c.kind == DrawCall::Kind::Shape || r.clip || c.angle != 0) return false;
+    return c.dst.x <= 0 && c.dst.y <= 0 && c.dst.x + c.dst.w >= kCanvasW && c.dst.y + c.dst.h >= kCanvasH;
+}
+
+bool FrameDraw::hides(const Recorded& r) {
+    if (!overCanvas(r)) return false;
+    const DrawCall& c = r.call;
+    if (c.blend == SDL_BLENDMODE_NONE) return true;  // replaces every pixel, whatever it holds
+    return c.kind == DrawCall::Kind::Copy && c.blend == SDL_BLENDMODE_BLEND && c.mod.a == 255 && r.opaque;
+}
+
+bool FrameDraw::startsWith(const std::vector<Recorded>& calls, size_t first, size_t end) const {
+    return calls.size() >= end - first && std::equal(calls_.begin() + first, calls_.begin() + end, calls.begin(), same);
+}
+
+void FrameDraw::finish(std::vector<DrawCall>* log) {
+    if (log) log->clear();
+    ++frames_;
+    backdropCopied_ = false;
+    callsSent_ = 0;
+    size_t first = 0;
+    for (size_t i = calls_.size(); i-- > 0;)
+        if (hides(calls_[i])) {
+            first = i;
+            break;
+        }
+    // The layer boundary: the last call over the whole canvas that lets what is under it show.
+    size_t boundary = first;
+    for (size_t i = calls_.size(); i-- > first + 1;)
+        if (overCanvas(calls_[i])) {
+            boundary = i;
+            break;
+        }
+
+    size_t from = first;
+    if (boundary > first) {
+        Layer* layer = holding(calls_, first, boundary);
+        // A few calls under the dialog changed (a label's value): only where they draw is drawn again.
+        if (!layer) layer = mend(first, boundary);
+        // The frame before drew the same under the boundary (with or without a dialog over it): what
+        // is under a dialog that has just opened is kept from its first frame on.
+        if (!layer && startsWith(last_, first, boundary)) layer = build(calls_, first, boundary, nullptr);
+        if (layer) {
+            Recorded copy;
+            copy.call.texture = layer->tex.get();
+            copy.call.blend = SDL_BLENDMODE_NONE;
+            copy.call.dst = SDL_FRect{0, 0, kCanvasW, kCanvasH};
+            send(copy, log);
+            layer->used = frames_;
+            inUse_ = layer;
+            from = boundary;
+            backdropCopied_ = true;
+        }
+    }
+    if (!backdropCopied_) inUse_ = nullptr;
+    for (size_t i = from; i < calls_.size(); ++i) send(calls_[i], log);
+    sendClip(std::nullopt);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    // This frame's calls, from the first one seen, are the next frame's `last_`.
+    calls_.erase(calls_.begin(), calls_.begin() + first);
+    lastStable_ = calls_.size() == last_.size() && startsWith(last_, 0, calls_.size());
+    std::swap(calls_, last_);
+    destroyedAtFinish_ = texturesDestroyed();
+    for (Layer& l : layers_)
+        if (l.tex && frames_ - l.used > kKeepBackdropFrames) l = Layer{};
+}
+
+bool FrameDraw::holds(const std::vector<Recorded>& a, const std::vector<Recorded>& calls, size_t first, size_t end) {
+    return a.size() == end - first && std::equal(a.begin(), a.end(), calls.begin() + first, same);
+}
+
+FrameDraw::Layer* FrameDraw::holding(const std::vector<Recorded>& calls, size_t first, size_t end) {
+    for (Layer& l : layers_)
+        if (l.tex && holds(l.calls, calls, first, end)) return &l;
+    return nullptr;
+}
+
+FrameDraw::Layer* FrameDraw::build(const std::vector<Recorded>& calls, size_t first, size_t end, const Layer* keep) {
+    if (targetsRefused_) return nullptr;
+    // A layer that holds the first calls of these already is copied and the rest drawn over it.
+    Layer* base = nullptr;
+    for (Layer& l : layers_)
+        if (l.tex && !l.calls.empty() && l.calls.size() < end - first &&
+            std::equal(l.calls.begin(), l.calls.end(), calls.begin() + first, same) &&
+            (!base || l.calls.size() > base->calls.size()))
+            base = &l;
+    // Into the other layer than the base, and never into the one to keep; else the one used longest ago.
+    Layer* into = nullptr;
+    for (Layer& l : layers_)
+        if (&l != base && &l != keep && (!into || l.used < into->used)) into = &l;
+    if (!into) return nullptr;
+
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    const int w = std::max(1, int(std::lround(kCanvasW * sx))), h = std::max(1, int(std::lround(kCanvasH * sy)));
+    if (!into->tex || into->w != w || into->h != h) {
+        *into = Layer{};
+        into->tex.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+        if (!into->tex) {
+            targetsRefused_ = true;  // the renderer draws into no texture: every frame is drawn whole
+            return nullptr;
+        }
+        into->w = w;
+        into->h = h;
+        SDL_SetTextureScaleMode(into->tex.get(), SDL_ScaleModeNearest);
+        if (base && (base->w != w || base->h != h)) base = nullptr;
+    }
+    // The window's clip is left off, so that it is off again when the window's state comes back.
+    sendClip(std::nullopt);
+    if (SDL_SetRenderTarget(renderer_, into->tex.get()) != 0) {
+        targetsRefused_ = true;
+        *into = Layer{};
+        return nullptr;
+    }
+    SDL_RenderSetScale(renderer_, float(w) / kCanvasW, float(h) / kCanvasH);
+    size_t i = first;
+    if (base) {
+        SDL_SetTextureBlendMode(base->tex.get(), SDL_BLENDMODE_NONE);
+        const SDL_FRect all{0, 0, kCanvasW, kCanvasH};
+        SDL_RenderCopyF(renderer_, base->tex.get(), nullptr, &all);
+        i += base->calls.size();
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    for (; i < end; ++i) send(calls[i], nullptr);
+    sendClip(std::nullopt);
+    SDL_SetRenderTarget(renderer_, nullptr);  // the window's viewport, scale and clip come back
+    into->calls.assign(calls.begin() + first, calls.begin() + end);
+    into->used = frames_;
+    return into;
+}
+
+void FrameDraw::sendClip(const std::optional<SDL_Rect>& clip) {
+    if (sameClip(clip, sentClip_)) return;
+    SDL_RenderSetClipRect(renderer_, clip ? &*clip : nullptr);
+    sentClip_ = clip;
+}
+
+void FrameDraw::send(const Recorded& r, std::vector<DrawCall>* log) {
+    const DrawCall& c = r.call;
+    sendClip(r.clip);
+    switch (c.kind) {
+        case DrawCall::Kind::Copy: {
+            SDL_SetTextureBlendMode(c.texture, c.blend);
+            SDL_SetTextureColorMod(c.texture, c.mod.r, c.mod.g, c.mod.b);
+            SDL_SetTextureAlphaMod(c.texture, c.mod.a);
+            const SDL_Rect* src = c.src.w > 0 ? &c.src : nullptr;
+            if (c.angle == 0 && c.flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, c.texture, src, &c.dst);
+            else SDL_RenderCopyExF(renderer_, c.texture, src, &c.dst, c.angle, c.hasCentre ? &c.centre : nullptr, c.flip);
+            break;
+        }
+        case DrawCall::Kind::Fill:
+            sendFill(c, log);
+            return;
+        case DrawCall::Kind::Shape:
+            SDL_SetRenderDrawBlendMode(renderer_, c.blend);
+            SDL_RenderGeometry(renderer_, nullptr, c.vertices.data(), int(c.vertices.size()), nullptr, 0);
+            break;
+    }
+    ++callsSent_;
+    if (log) log->push_back(c);
+}
+
+// SDL's software renderer blends a translucent fill pixel by pixel, and a texture with an alpha
+// channel and an alpha modulation too (both about 2 ns a pixel); a texture with no alpha channel,
+// modulated by one alpha, it blends several pixels at a time, five times faster. So a large
+// translucent fill (the dimmer behind every dialog) is sent as a copy of a flat texture of its
+// colour at its size in output pixels, one to one, modulated by its alpha: the same blend.
+void FrameDraw::sendFill(const DrawCall& c, std::vector<DrawCall>* log) {
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    // The software renderer truncates a scaled size; the texture matches what it draws.
+    const int pw = int(c.dst.w * sx), ph = int(c.dst.h * sy);
+    SDL_Texture* flat = c.blend == SDL_BLENDMODE_BLEND && pw * ph >= kFlatCopyPixels ? flatTexture(pw, ph, c.mod) : nullptr;
+    if (flat) {
+        DrawCall copy;
+        copy.texture = flat;
+        copy.dst = c.dst;
+        copy.blend = SDL_BLENDMODE_BLEND;
+        copy.mod.a = c.mod.a;
+        SDL_SetTextureBlendMode(flat, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(flat, c.mod.a);
+        SDL_RenderCopyF(renderer_, flat, nullptr, &c.dst);
+        ++callsSent_;
+        if (log) log->push_back(copy);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, c.blend);
+    SDL_SetRenderDrawColor(renderer_, c.mod.r, c.mod.g, c.mod.b, c.mod.a);
+    SDL_RenderFillRectF(renderer_, &c.dst);
+    ++callsSent_;
+    if (log) log->push_back(c);
+}
+
+namespace {
+
+// Where a call may change pixels, in logical pixels, grown to whole pixels and a margin for
+// filtering; empty when it draws nothing.
+SDL_Rect reach(const DrawCall& c, const std::optional<SDL_Rect>& clip) {
+    float x0, y0, x1, y1;
+    if (c.kind == DrawCall::Kind::Shape) {
+        if (c.vertices.empty()) return {};
+        x0 = x1 = c.vertices[0].position.x;
+        y0 = y1 = c.vertices[0].position.y;
+        for (const SDL_Vertex& v : c.vertices) {
+            x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+        }
+    } else if (c.angle != 0) {
+        // Turned about its centre: the circle through the rect's farthest corner.
+        const float cx = c.dst.x + (c.hasCentre ? c.centre.x : c.dst.w / 2);
+        const float cy = c.dst.y + (c.hasCentre ? c.centre.y : c.dst.h / 2);
+        const float dx = std::max(std::fabs(cx - c.dst.x), std::fabs(c.dst.x + c.dst.w - cx));
+        const float dy = std::max(std::fabs(cy - c.dst.y), std::fabs(c.dst.y + c.dst.h - cy));
+        const float r = std::sqrt(dx * dx + dy * dy);
+        x0 = cx - r, x1 = cx + r, y0 = cy - r, y1 = cy + r;
+    } else {
+        x0 = c.dst.x, y0 = c.dst.y, x1 = c.dst.x + c.dst.w, y1 = c.dst.y + c.dst.h;
+    }
+    SDL_Rect r{int(std::floor(x0)) - 2, int(std::floor(y0)) - 2, 0, 0};
+    r.w = int(std::ceil(x1)) + 2 - r.x;
+    r.h = int(std::ceil(y1)) + 2 - r.y;
+    if (clip) {
+        SDL_Rect in{};
+        if (!SDL_IntersectRect(&r, &*clip, &in)) return {};
+        r = in;
+    }
+    return r;
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    if (SDL_RectEmpty(&a)) return b;
+    if (SDL_RectEmpty(&b)) return a;
+    SDL_Rect u;
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+}
+
+// Whether the call is drawn pixel for pixel the same when clipped: a copy at its texture's own
+// size and fills are; a scaled or turned copy and triangles may sample differently at a clip's edge.
+bool clipsExactly(const DrawCall& c, float sx, float sy) {
+    if (c.kind == DrawCall::Kind::Fill) return true;
+    if (c.kind == DrawCall::Kind::Shape || c.angle != 0) return false;
+    int w = c.src.w, h = c.src.h;
+    if (w <= 0 && SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h) != 0) return false;
+    return std::fabs(float(w) - c.dst.w * sx) < 0.01f && std::fabs(float(h) - c.dst.h * sy) < 0.01f;
+}
+
+}  // namespace
+
+FrameDraw::Layer* FrameDraw::mend(size_t first, size_t end) {
+    // The layer most like these calls: the longest run alike at both ends.
+    Layer* best = nullptr;
+    size_t bestHead = 0, bestTail = 0;
+    const size_t n = end - first;
+    for (Layer& l : layers_) {
+        if (!l.tex || l.calls.empty()) continue;
+        const size_t m = l.calls.size();
+        size_t head = 0;
+        while (head < n && head < m && same(calls_[first + head], l.calls[head])) ++head;
+        size_t tail = 0;
+        while (tail < n - head && tail < m - head && same(calls_[end - 1 - tail], l.calls[m - 1 - tail])) ++tail;
+        if (!best || head + tail > bestHead + bestTail) best = &l, bestHead = head, bestTail = tail;
+    }
+    if (!best) return nullptr;
+    const size_t m = best->calls.size();
+    // The calls that differ: one for one where as many are drawn, else the whole run between the
+    // ends that are alike.
+    std::vector<size_t> changed;
+    if (n == m) {
+        for (size_t i = bestHead; i < n - bestTail; ++i)
+            if (!same(calls_[first + i], best->calls[i])) changed.push_back(i);
+    }
+    const size_t span = n == m ? changed.size() : std::max(n, m) - bestHead - bestTail;
+    if (span > kMendCalls) return nullptr;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    if (best->w != int(std::lround(kCanvasW * sx)) || best->h != int(std::lround(kCanvasH * sy))) return nullptr;
+
+    SDL_Rect damage{};
+    auto hurt = [&](const Recorded& r) { damage = unite(damage, reach(r.call, r.clip)); };
+    if (n == m) {
+        for (size_t i : changed) hurt(calls_[first + i]), hurt(best->calls[i]);
+    } else {
+        for (size_t i = bestHead; i < m - bestTail; ++i) hurt(best->calls[i]);
+        for (size_t i = first + bestHead; i < end - bestTail; ++i) hurt(calls_[i]);
+    }
+    // A call that is not drawn exactly when clipped is drawn whole: the damage grows to take it in.
+    for (bool grown = true; grown && !SDL_RectEmpty(&damage);) {
+        grown = false;
+        for (size_t i = first; i < end; ++i) {
+            const SDL_Rect r = reach(calls_[i].call, calls_[i].clip);
+            SDL_Rect in{};
+            if (!SDL_IntersectRect(&r, &damage, &in) || clipsExactly(calls_[i].call, sx, sy)) continue;
+            const SDL_Rect u = unite(damage, r);
+            if (u.x != damage.x || u.y != damage.y || u.w != damage.w || u.h != damage.h) damage = u, grown = true;
+        }
+    }
+    if (double(damage.w) * damage.h > kMendArea * kCanvasW * kCanvasH) return nullptr;
+    if (!SDL_RectEmpty(&damage)) {
+        sendClip(std::nullopt);
+        if (SDL_SetRenderTarget(renderer_, best->tex.get()) != 0) return nullptr;
+        SDL_RenderSetScale(renderer_, float(best->w) / kCanvasW, float(best->h) / kCanvasH);
+        sendClip(damage);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        const SDL_FRect all{0, 0, kCanvasW, kCanvasH};
+        SDL_RenderFillRectF(renderer_, &all);
+        for (size_t i = first; i < end; ++i) {
+            Recorded r = calls_[i];
+            SDL_Rect in = damage;
+            if (r.clip && !SDL_IntersectRect(&*r.clip, &damage, &in)) continue;
+            const SDL_Rect at = reach(r.call, r.clip);
+            SDL_Rect hit{};
+            if (!SDL_IntersectRect(&at, &damage, &hit)) continue;
+            r.clip = in;
+            send(r, nullptr);
+        }
+        sendClip(std::nullopt);
+        SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    best->calls.assign(calls_.begin() + first, calls_.begin() + end);
+    best->used = frames_;
+    return best;
+}
+
+bool FrameDraw::makeAhead() {
+    if (!dimmerMade_) {
+        float sx = 1, sy = 1;
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        flatTexture(int(kCanvasW * sx), int(kCanvasH * sy), SDL_Color{0, 0, 0, 255});
+        dimmerMade_ = true;
+        return true;
+    }
+    // last_ names the textures of the last frame: all still there while none has been destroyed.
+    if (!lastStable_ || last_.empty() || texturesDestroyed() != destroyedAtFinish_) return false;
+    if (holding(last_, 0, last_.size())) return false;
+    // The whole last frame, for a dialog that opens over it; never over the layer it copies now.
+    return build(last_, 0, last_.size(), inUse_) != nullptr;
+}
+
+SDL_Texture* FrameDraw::flatTexture(int w, int h, SDL_Color c) {
+    const uint32_t rgb = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+    for (Flat& f : flats_)
+        if (f.w == w && f.h == h && f.rgb == rgb) {
+            f.used = frames_;
+            return f.tex.get();
+        }
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
+    if (!s) return nullptr;
+    SDL_FillRect(s.get(), nullptr, rgb);
+    TexturePtr tex(SDL_CreateTextureFromSurface(renderer_, s.get()));
+    if (!tex) return nullptr;
+    if (flats_.size() >= kFlatTextures)
+        flats_.erase(std::min_element(flats_.begin(), flats_.end(), [](auto& a, auto& b) { return a.used < b.used; }));
+    flats_.push_back({w, h, rgb, std::move(tex), frames_});
+    return flats_.back().tex.get();
+}
+
+void FrameDraw::clear() {
+    flats_.clear();
+    dimmerMade_ = false;
+    for (Layer& l : layers_) l = Layer{};
+    inUse_ = nullptr;
+    last_.clear();
+    calls_.clear();
+}
+
+}  // namespace plat::sdl

@@ -1,0 +1,122 @@
+#pragma once
+// The drawing calls of one frame, recorded while the tree is walked and sent to SDL at its end, so
+// the frame is seen whole before a pixel is blended:
+//  - what an opaque copy or fill over the whole canvas hides is not drawn at all;
+//  - what lies under the last call over the whole canvas that lets it show through (the dimmer
+//    behind a dialog) is drawn once into a layer of its own, the backdrop, as soon as two frames in
+//    a row drew the very same calls there (the frame that opens a dialog over an unchanged screen
+//    is such a frame); the frames after copy that layer instead of blending the
+//    screens under the dialog again, until one of those calls changes (a label's text, a picture,
+//    a move, a tint, a clip). The software renderer spends most of a dialog's frame on the screens
+//    under it; with the backdrop it spends one copy.
+// A texture is known by a serial that the renderer gives it when made (`tagTexture`), not by its
+// address: a label drawn with new text gets a new texture, perhaps at the old one's address, and a
+// new serial. A copy of an untagged texture is never taken for the same call twice.
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/sdl/DrawLog.h"
+#include "platform/sdl/SdlCommon.h"
+
+namespace plat::sdl {
+
+// Gives `tex` a serial of its own; `opaque`: every pixel of it has full alpha.
+void tagTexture(SDL_Texture* tex, bool opaque);
+
+class FrameDraw {
+public:
+    explicit FrameDraw(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+    // A new frame: nothing recorded, no clip.
+    void begin();
+    // Clips the calls that follow to `clip`, in logical pixels (nullopt: the whole canvas).
+    void setClip(const std::optional<SDL_Rect>& clip) { clip_ = clip; }
+    // A copy of `tex` with the blend mode and colour and alpha modulation it has now.
+    void copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, double angle, const SDL_FPoint* centre,
+              SDL_RendererFlip flip);
+    // `dst` blended with `c`.
+    void fill(const SDL_FRect& dst, SDL_Color c);
+    void shape(std::vector<SDL_Vertex>&& v, SDL_BlendMode mode);
+
+    // Sends the frame to the renderer; `log`, when given, receives the calls sent, the backdrop's
+    // copy included.
+    void finish(std::vector<DrawCall>* log);
+    // Work between frames, so that the first frame of a dialog draws no more than the frames after
+    // it: makes the flat texture of the dimmer over the whole canvas, and draws the last frame into
+    // the backdrop when it was drawn twice alike (a dialog opening over it now finds it there).
+    // Must come before anything between frames destroys a texture; it checks that nothing has.
+    // False when there is nothing to do.
+    bool makeAhead();
+    // Lets go of the backdrop (the renderer is about to go).
+    void clear();
+
+    // Whether the last frame copied the backdrop instead of drawing what is under it, and how
+    // many calls it sent to the renderer.
+    bool backdropCopied() const { return backdropCopied_; }
+    size_t callsSent() const { return callsSent_; }
+
+private:
+    struct Recorded {
+        DrawCall call;
+        std::optional<SDL_Rect> clip;
+        uint64_t serial = 0;  // Copy: the texture's serial (0: untagged)
+        bool opaque = false;  // Copy: the texture has full alpha everywhere
+    };
+    static bool same(const Recorded& a, const Recorded& b);
+    static bool overCanvas(const Recorded& r);
+    static bool hides(const Recorded& r);
+    // Whether `calls` begin with calls_[first, end).
+    bool startsWith(const std::vector<Recorded>& calls, size_t first, size_t end) const;
+    // Whether `a` holds calls[first, end), one for one.
+    static bool holds(const std::vector<Recorded>& a, const std::vector<Recorded>& calls, size_t first, size_t end);
+
+    // The canvas as a list of calls drew it: what is under a dialog, or (made ahead) a whole frame.
+    struct Layer {
+        TexturePtr tex;
+        int w = 0, h = 0;
+        std::vector<Recorded> calls;
+        uint64_t used = 0;  // the frame that last copied or made it
+    };
+    // The layer that holds calls[first, end), if one does.
+    Layer* holding(const std::vector<Recorded>& calls, size_t first, size_t end);
+    // The layer most like calls_[first, end), drawn again only where the calls that differ draw;
+    // null when too much differs.
+    Layer* mend(size_t first, size_t end);
+    // Draws calls[first, end) into a layer, never into `keep`; null when no layer can be had.
+    Layer* build(const std::vector<Recorded>& calls, size_t first, size_t end, const Layer* keep);
+    void send(const Recorded& r, std::vector<DrawCall>* log);
+    void sendClip(const std::optional<SDL_Rect>& clip);
+    void sendFill(const DrawCall& c, std::vector<DrawCall>* log);
+    // A texture of one opaque colour, `w` x `h` pixels, without an alpha channel (see sendFill).
+    SDL_Texture* flatTexture(int w, int h, SDL_Color c);
+
+    SDL_Renderer* renderer_;
+    std::vector<Recorded> calls_;
+    std::optional<SDL_Rect> clip_;
+    std::optional<SDL_Rect> sentClip_;
+    // The last frame's calls from the first one it drew.
+    std::vector<Recorded> last_;
+    // Two layers: the one a dialog's frames copy, and the one made ahead for the next dialog (or
+    // the base of the next layer: a layer that holds the first calls of another is copied into it).
+    Layer layers_[2];
+    Layer* inUse_ = nullptr;  // the layer the last frame copied
+    struct Flat {
+        int w, h;
+        uint32_t rgb;
+        TexturePtr tex;
+        uint64_t used;
+    };
+    std::vector<Flat> flats_;
+    uint64_t frames_ = 0;
+    bool targetsRefused_ = false;
+    bool dimmerMade_ = false;
+    bool lastStable_ = false;           // the last frame drew what the one before it drew
+    uint64_t destroyedAtFinish_ = 0;    // texturesDestroyed() when the last frame was sent
+    bool backdropCopied_ = false;
+    size_t callsSent_ = 0;
+};
+
+}  // namespace plat::sdl
