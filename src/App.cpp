@@ -67,13 +67,18 @@ plat::Node* App::canvas() const {
 
 void App::init() {
     keepAsideValuesOfAnotherKind();  // before the first write
-    resetDay();
-    LoadEquipData();
-    LoadYaoData();
-    // A draw paid for but not yet revealed when the game stopped joins the roster now.
-    QiyuScreen::takeWaitingChou();
-    settleUndoableTask();
-    LoadPartnerData();
+    {
+        // What the start resets and repairs is stored in one durable save, not one each: the first
+        // frame of a new player's very first start waits for one.
+        SaveBatch batch;
+        resetDay();
+        LoadEquipData();
+        LoadYaoData();
+        // A draw paid for but not yet revealed when the game stopped joins the roster now.
+        QiyuScreen::takeWaitingChou();
+        settleUndoableTask();
+        LoadPartnerData();
+    }
 
     // Every screen starts hidden, whatever its template says: all of the canvas, the waiting node
     // and the chat game included.

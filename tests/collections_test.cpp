@@ -80,7 +80,8 @@ TEST_F(TinyTables, FirstStartStoresFreshCollectionsThenOpensPartners) {
     EXPECT_EQ(stored("YaoManager"), kEmptyYao);
     EXPECT_EQ(stored("PartnerManager"), kFirstPartnerOpen);  // the partner with need 0
 
-    // On an emptied store the partners are written closed first, then again by the partner check.
+    // On an emptied store the partners are written closed first (with the start's other repairs, in
+    // one save), then again by the partner check.
     for (const char* key : {"EquipManager", "YaoManager", "PartnerManager"}) App::setText(key, "");
     std::vector<std::string> partnerTexts;
     restart([&](plat::PrefStore& store) {
@@ -90,7 +91,7 @@ TEST_F(TinyTables, FirstStartStoresFreshCollectionsThenOpensPartners) {
             if (partnerTexts.empty() || partnerTexts.back() != t) partnerTexts.push_back(t);
         });
     });
-    EXPECT_EQ(partnerTexts, (std::vector<std::string>{"", kClosedPartners, kFirstPartnerOpen}));
+    EXPECT_EQ(partnerTexts, (std::vector<std::string>{kClosedPartners, kFirstPartnerOpen}));
     EXPECT_TRUE(App::startupNotices.empty());
 }
 
