@@ -118,8 +118,9 @@ bool FrameDraw::hides(const Recorded& r) {
     return c.kind == DrawCall::Kind::Copy && c.blend == SDL_BLENDMODE_BLEND && c.mod.a == 255 && r.opaque;
 }
 
-bool FrameDraw::startsWith(const std::vector<Recorded>& calls, size_t first, size_t end) const {
-    return calls.size() >= end - first && std::equal(calls_.begin() + first, calls_.begin() + end, calls.begin(), same);
+bool FrameDraw::alike(const std::vector<Recorded>& a, const std::vector<Recorded>& b, size_t first, size_t count) {
+    return a.size() >= count && b.size() >= first + count &&
+           std::equal(a.begin(), a.begin() + count, b.begin() + first, same);
 }
 
 void FrameDraw::finish(std::vector<DrawCall>* log) {
@@ -148,7 +149,7 @@ void FrameDraw::finish(std::vector<DrawCall>* log) {
         if (!layer) layer = mend(first, boundary);
         // The frame before drew the same under the boundary (with or without a dialog over it): what
         // is under a dialog that has just opened is kept from its first frame on.
-        if (!layer && startsWith(last_, first, boundary)) layer = build(calls_, first, boundary, nullptr);
+        if (!layer && alike(last_, calls_, first, boundary - first)) layer = build(calls_, first, boundary, nullptr);
         if (layer) {
             Recorded copy;
             copy.call.texture = layer->tex.get();
@@ -168,20 +169,16 @@ void FrameDraw::finish(std::vector<DrawCall>* log) {
 
     // This frame's calls, from the first one seen, are the next frame's `last_`.
     calls_.erase(calls_.begin(), calls_.begin() + first);
-    lastStable_ = calls_.size() == last_.size() && startsWith(last_, 0, calls_.size());
+    lastStable_ = calls_.size() == last_.size() && alike(last_, calls_, 0, calls_.size());
     std::swap(calls_, last_);
     destroyedAtFinish_ = texturesDestroyed();
     for (Layer& l : layers_)
         if (l.tex && frames_ - l.used > kKeepBackdropFrames) l = Layer{};
 }
 
-bool FrameDraw::holds(const std::vector<Recorded>& a, const std::vector<Recorded>& calls, size_t first, size_t end) {
-    return a.size() == end - first && std::equal(a.begin(), a.end(), calls.begin() + first, same);
-}
-
 FrameDraw::Layer* FrameDraw::holding(const std::vector<Recorded>& calls, size_t first, size_t end) {
     for (Layer& l : layers_)
-        if (l.tex && holds(l.calls, calls, first, end)) return &l;
+        if (l.tex && l.calls.size() == end - first && alike(l.calls, calls, first, end - first)) return &l;
     return nullptr;
 }
 
@@ -190,8 +187,7 @@ FrameDraw::Layer* FrameDraw::build(const std::vector<Recorded>& calls, size_t fi
     // A layer that holds the first calls of these already is copied and the rest drawn over it.
     Layer* base = nullptr;
     for (Layer& l : layers_)
-        if (l.tex && !l.calls.empty() && l.calls.size() < end - first &&
-            std::equal(l.calls.begin(), l.calls.end(), calls.begin() + first, same) &&
+        if (l.tex && !l.calls.empty() && l.calls.size() < end - first && alike(l.calls, calls, first, l.calls.size()) &&
             (!base || l.calls.size() > base->calls.size()))
             base = &l;
     // Into the other layer than the base, and never into the one to keep; else the one used longest ago.

@@ -68,10 +68,8 @@ private:
     static bool same(const Recorded& a, const Recorded& b);
     static bool overCanvas(const Recorded& r);
     static bool hides(const Recorded& r);
-    // Whether `calls` begin with calls_[first, end).
-    bool startsWith(const std::vector<Recorded>& calls, size_t first, size_t end) const;
-    // Whether `a` holds calls[first, end), one for one.
-    static bool holds(const std::vector<Recorded>& a, const std::vector<Recorded>& calls, size_t first, size_t end);
+    // Whether the first `count` calls of `a` are b[first, first + count), one for one.
+    static bool alike(const std::vector<Recorded>& a, const std::vector<Recorded>& b, size_t first, size_t count);
 
     // The canvas as a list of calls drew it: what is under a dialog, or (made ahead) a whole frame.
     struct Layer {

@@ -15,33 +15,28 @@ constexpr bool kThreaded = true;
 #endif
 }  // namespace
 
-std::optional<SDL_Color> flatColour(SDL_Surface* s) {
-    if (s->format->BytesPerPixel != 4 || s->w < 1 || s->h < 1 || SDL_LockSurface(s) != 0) return std::nullopt;
-    const auto* first = static_cast<const uint32_t*>(s->pixels);
-    const uint32_t p = *first;
-    bool flat = true;
-    for (int y = 0; flat && y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-        flat = std::all_of(row, row + s->w, [p](uint32_t q) { return q == p; });
-    }
-    SDL_UnlockSurface(s);
-    if (!flat) return std::nullopt;
-    SDL_Color c;
-    SDL_GetRGBA(p, s->format, &c.r, &c.g, &c.b, &c.a);
-    return c;
-}
-
-bool opaqueSurface(SDL_Surface* s) {
-    if (!s->format->Amask) return true;
-    if (s->format->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) return false;
+RasterLook lookOf(SDL_Surface* s) {
+    RasterLook look;
+    look.opaque = !s->format->Amask;
+    if (s->format->BytesPerPixel != 4 || s->w < 1 || s->h < 1 || SDL_LockSurface(s) != 0) return look;
     const uint32_t amask = s->format->Amask;
-    bool opaque = true;
-    for (int y = 0; opaque && y < s->h; ++y) {
+    const uint32_t p = *static_cast<const uint32_t*>(s->pixels);
+    bool flat = true, opaque = true;
+    for (int y = 0; (flat || opaque) && y < s->h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-        opaque = std::all_of(row, row + s->w, [amask](uint32_t q) { return (q & amask) == amask; });
+        for (int x = 0; x < s->w; ++x) {
+            flat = flat && row[x] == p;
+            opaque = opaque && (row[x] & amask) == amask;
+        }
     }
     SDL_UnlockSurface(s);
-    return opaque;
+    look.opaque = look.opaque || opaque;
+    if (flat) {
+        SDL_Color c;
+        SDL_GetRGBA(p, s->format, &c.r, &c.g, &c.b, &c.a);
+        look.flat = c;
+    }
+    return look;
 }
 
 SurfacePtr rasteriseSvg(const std::string& svg, int pw, int ph) {
@@ -120,7 +115,7 @@ RasterWorker::Done RasterWorker::make(Job job) {
     Done d;
     d.key = std::move(job.key);
     d.surface = rasteriseSvg(job.svg, job.pw, job.ph);
-    if (d.surface) d.flat = flatColour(d.surface.get());
+    if (d.surface) d.look = lookOf(d.surface.get());
     else d.error = IMG_GetError();
     return d;
 }

@@ -18,10 +18,14 @@
 
 namespace plat::sdl {
 
-// The one colour of a surface whose pixels are all alike, else nothing.
-std::optional<SDL_Color> flatColour(SDL_Surface* s);
-// Whether every pixel of the surface has full alpha (one of no alpha channel has).
-bool opaqueSurface(SDL_Surface* s);
+// What the renderer draws a raster by, read in one pass over its pixels: the one colour of a
+// surface whose pixels are all alike (drawn as a fill), and whether every pixel has full alpha (a
+// copy of it over the whole canvas hides what is under it; a surface of no alpha channel has).
+struct RasterLook {
+    std::optional<SDL_Color> flat;
+    bool opaque = false;
+};
+RasterLook lookOf(SDL_Surface* s);
 
 // `svg` (already sized to pw x ph) as a surface; null with IMG_GetError() set when it cannot be read.
 SurfacePtr rasteriseSvg(const std::string& svg, int pw, int ph);
@@ -40,7 +44,7 @@ public:
     struct Done {
         std::string key;
         SurfacePtr surface;  // null: the SVG could not be read
-        std::optional<SDL_Color> flat;
+        RasterLook look;
         std::string error;
     };
 

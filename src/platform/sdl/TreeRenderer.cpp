@@ -343,8 +343,8 @@ void TreeRenderer::makeFirstFrame(size_t firstSeen) {
         }
         // A picture whose bands could not be made is left to the usual path, which reports why.
         if (!whole) continue;
-        std::optional<SDL_Color> flat = flatColour(whole.get());
-        adopt(wants[i].key, wants[i].path, std::move(whole), flat, {});
+        const RasterLook look = lookOf(whole.get());
+        adopt(wants[i].key, wants[i].path, std::move(whole), look, {});
     }
     charge(start);
 }
@@ -500,8 +500,8 @@ TreeRenderer::Texture* TreeRenderer::raster(const std::string& path, const fs::p
             if (bytes.ok()) s.reset(IMG_Load_RW(SDL_RWFromConstMem(bytes.text.data(), int(bytes.text.size())), 1));
             if (!s) error = bytes.ok() ? IMG_GetError() : "cannot read " + file.string();
         }
-        std::optional<SDL_Color> flat = s ? flatColour(s.get()) : std::nullopt;
-        it = adopt(key, svg ? path : std::string(), std::move(s), flat, error);
+        const RasterLook look = s ? lookOf(s.get()) : RasterLook{};
+        it = adopt(key, svg ? path : std::string(), std::move(s), look, error);
         charge(start);
     }
     it->second.used = frame_;
@@ -509,15 +509,15 @@ TreeRenderer::Texture* TreeRenderer::raster(const std::string& path, const fs::p
 }
 
 std::unordered_map<std::string, TreeRenderer::Texture>::iterator TreeRenderer::adopt(
-    const std::string& key, const std::string& svgPath, SurfacePtr s, std::optional<SDL_Color> flat,
+    const std::string& key, const std::string& svgPath, SurfacePtr s, const RasterLook& look,
     const std::string& loadError) {
     Texture t;
     if (s) t.tex.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
     if (t.tex) {
-        tagTexture(t.tex.get(), opaqueSurface(s.get()));
+        tagTexture(t.tex.get(), look.opaque);
         t.w = s->w;
         t.h = s->h;
-        t.flat = flat;
+        t.flat = look.flat;
         SDL_SetTextureBlendMode(t.tex.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t.tex.get(), SDL_ScaleModeLinear);
     } else {

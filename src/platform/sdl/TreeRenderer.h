@@ -154,7 +154,7 @@ private:
     std::string sizedSvg(const std::string& path, const std::filesystem::path& file, int pw, int ph);
     // Makes a texture of a raster and keeps it under `key` (`svgPath`: the SVG it was made from).
     std::unordered_map<std::string, Texture>::iterator adopt(const std::string& key, const std::string& svgPath,
-                                                             SurfacePtr s, std::optional<SDL_Color> flat,
+                                                             SurfacePtr s, const RasterLook& look,
                                                              const std::string& loadError);
     // A raster of an SVG for drawing at `pw` x `ph`: the exact one when made, else (live) another
     // size of the same file, scaled, with the exact one left to `prepare`; made now only when no

@@ -92,7 +92,7 @@ bool TreeRenderer::prepare(Engine& engine, float pixelScale, double budgetSecond
             RasterWorker::Done d = std::move(ready_.front());
             ready_.erase(ready_.begin());
             auto path = svgOf_.find(d.key);
-            if (path != svgOf_.end() && !pictures_.count(d.key)) adopt(d.key, path->second, std::move(d.surface), d.flat, d.error);
+            if (path != svgOf_.end() && !pictures_.count(d.key)) adopt(d.key, path->second, std::move(d.surface), d.look, d.error);
             if (path != svgOf_.end()) svgOf_.erase(path);
             continue;
         }
