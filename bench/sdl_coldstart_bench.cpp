@@ -3,9 +3,9 @@
 // same window, renderer and font, draws one text and presents once. Every start is a new process, so
 // dynamic loading, SDL and driver set-up, fontconfig, tables, templates and rasters are all paid each
 // time; the file cache is warm for both alike. Runs are interleaved in one run, in rotating order,
-// and only the ratio of the medians means anything. The goal is for a returning player's start (the
-// cover alone); a new player's very first start, which also creates the store and lays out the
-// consent text over the cover, is printed beside it.
+// and only the ratio of the medians means anything. The goal holds for a returning player's start
+// (the cover alone) and for a new player's very first start, which also creates the store and lays
+// out the consent text over the cover.
 //
 //   xvfb-run -a build/bench/sdl_coldstart_bench [QUEN_BINARY] [RUNS]
 //
@@ -294,9 +294,10 @@ int main(int argc, char** argv) {
         std::printf("  %-45s median %7.1f ms   to exit %7.1f ms   cpu %7.1f ms\n", sub.name, sub.presented(),
                     sub.exited(), sub.cpu());
     const double bare = subjects[2].presented();
-    const double ratio = subjects[0].presented() / bare;
-    std::printf("ratio returning player / bare  %6.2f   goal: <= %.1f -> %s\n", ratio, kGoal,
-                ratio <= kGoal ? "met" : "MISSED");
-    std::printf("ratio new player / bare        %6.2f\n", subjects[1].presented() / bare);
+    for (const auto& [who, sub] : {std::pair{"returning player", &subjects[0]}, std::pair{"new player", &subjects[1]}}) {
+        const double ratio = sub->presented() / bare;
+        std::printf("ratio %-16s / bare  %6.2f   goal: <= %.1f -> %s\n", who, ratio, kGoal,
+                    ratio <= kGoal ? "met" : "MISSED");
+    }
     return 0;
 }

@@ -667,6 +667,42 @@ TEST_F(RendererShot, WhatIsUnderADialogIsCopiedFromALayerThatFollowsEveryChangeU
     expectAsFresh("it opened again over the same screen", true);
 }
 
+TEST_F(RendererShot, TheFirstFrameMadeWhileTheWindowOpensIsTheFrameDrawnWithoutIt) {
+    // The window makes its first frame's rasters and text images while it opens, before it has a
+    // renderer. That frame must be what a renderer with no opening draws, whatever changed between
+    // the two or whatever scale the window opened at; made at the frame's own scale, the frame
+    // renders no text itself.
+    struct Case {
+        const char* what;
+        float openedAt;
+        bool changeLabel;
+        uint64_t rendersInFrame;
+    };
+    for (Case c : {Case{"opened at the frame's scale", 1.0f, false, 0}, Case{"a label changed after", 1.0f, true, 1},
+                   Case{"opened at another scale", 2.0f, false, 3}}) {
+        SCOPED_TRACE(c.what);
+        freshScene();
+        picture(add("bg", 0, 0, 720, 1280), "ui/tall");
+        picture(add("panel", 0, 0, 600, 400), "ui/wide");
+        Label* title = label(add("title", 0, 150, 500, 60), "欢迎来到公司", 40);
+        Label* body = label(add("body", 0, 0, 500, 200), "请阅读并同意用户协议与隐私政策，我们会妥善保管您的进度与设置。", 28);
+        body->wrap = true;
+        label(add("tight", 0, -150, 120, 40), "现金 123456789", 32);  // drawn smaller to fit
+
+        sdl::OffscreenCanvas canvas(sdl::WindowOptions{});
+        ASSERT_TRUE(canvas.ok()) << canvas.error();
+        canvas.reopen(engine(), c.openedAt);
+        if (c.changeLabel) title->setText("欢迎回来");
+        const uint64_t before = sdl::renderStats().totalTextRenders;
+        canvas.draw(engine());
+        EXPECT_EQ(sdl::renderStats().totalTextRenders - before, c.rendersInFrame);
+        const auto seen = framePixels(canvas);
+        sdl::OffscreenCanvas fresh(sdl::WindowOptions{});
+        fresh.draw(engine());
+        EXPECT_EQ(differing(seen, framePixels(fresh)), 0u);
+    }
+}
+
 // ---------------------------------------------------------------- effects
 
 TEST_F(RendererShot, PlayingEffectsDrawAndStoppedOnesDoNot) {

@@ -29,6 +29,8 @@ void tagTexture(SDL_Texture* tex, bool opaque);
 class FrameDraw {
 public:
     explicit FrameDraw(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // The renderer of one made before it (FrameDraw(nullptr)), before its first frame.
+    void attach(SDL_Renderer* renderer) { renderer_ = renderer; }
 
     // A new frame: nothing recorded, no clip.
     void begin();

@@ -19,6 +19,8 @@ struct OffscreenCanvas::Impl {
     RendererPtr renderer;
     std::unique_ptr<TreeRenderer> tree;
     bool ttf = false;
+    WindowOptions opt;
+    bool live = false;
     std::string error;
 
     ~Impl() {
@@ -51,6 +53,16 @@ OffscreenCanvas::OffscreenCanvas(const WindowOptions& opt, bool live) : impl_(st
     }
     SDL_RenderSetLogicalSize(impl_->renderer.get(), kCanvasW, kCanvasH);
     impl_->tree = std::make_unique<TreeRenderer>(impl_->renderer.get(), opt, live);
+    impl_->opt = opt;
+    impl_->live = live;
+}
+
+void OffscreenCanvas::reopen(Engine& engine, float pixelScale) {
+    if (!ok()) return;
+    impl_->tree.reset();
+    impl_->tree = std::make_unique<TreeRenderer>(nullptr, impl_->opt, impl_->live);
+    impl_->tree->makeOpening(engine, pixelScale);
+    impl_->tree->attach(impl_->renderer.get());
 }
 
 OffscreenCanvas::~OffscreenCanvas() = default;

@@ -39,6 +39,10 @@ public:
     // The renderer's work between frames, as the window gives it: pictures made ahead for what may
     // be shown next, for at most `budgetSeconds`. False when nothing is left to do.
     bool idle(Engine& engine, double budgetSeconds);
+    // What the window does while it opens, for tests of it: a new renderer, made without the SDL
+    // renderer, makes what `engine` shows at `pixelScale` (TreeRenderer::makeOpening) and is then
+    // attached; the next draw() is its first frame.
+    void reopen(Engine& engine, float pixelScale);
     // The last frame as a PNG; false with `err` set on failure.
     bool save(const std::string& file, std::string& err);
     // A pixel of the last frame, 0xAARRGGBB; (0, 0) is the top-left corner.

@@ -7,14 +7,6 @@
 
 namespace plat::sdl {
 
-namespace {
-#ifdef __EMSCRIPTEN__
-constexpr bool kThreaded = false;
-#else
-constexpr bool kThreaded = true;
-#endif
-}  // namespace
-
 RasterLook lookOf(SDL_Surface* s) {
     RasterLook look;
     look.opaque = !s->format->Amask;

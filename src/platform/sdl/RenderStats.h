@@ -16,7 +16,7 @@ struct RenderStats {
     int callsSentThisFrame = 0;          // drawing calls the last frame sent to SDL
     bool backdropCopied = false;         // the last frame copied what is under its dialog (FrameDraw)
     // Since the start of the process.
-    uint64_t totalTextRenders = 0;
+    uint64_t totalTextRenders = 0;  // labels laid out and rendered (in a frame, ahead or while opening)
     uint64_t totalPictureLoads = 0;
     uint64_t framesDrawn = 0;
 };

@@ -34,8 +34,10 @@ struct WindowOptions {
 // vsync, else software); each step() handles the input that came, runs `beforeFrame` and one
 // engine frame, and presents it. step() is false once the engine asks to quit, the window is
 // closed or the frame limit is reached; the destructor remembers where the window was left and
-// tears SDL down. A host that calls step() from its own frame clock (the browser) asks for no
-// pacing; the desktop's loop keeps to the engine's frame rate itself.
+// tears SDL down. The engine's first frame runs while the window opens (on a thread where there
+// are threads), so the first step() calls `beforeFrame` after it and draws it. A host that calls
+// step() from its own frame clock (the browser) asks for no pacing; the desktop's loop keeps to the
+// engine's frame rate itself.
 class WindowLoop {
 public:
     WindowLoop(Engine& engine, const WindowOptions& opt);

@@ -8,6 +8,14 @@
 
 namespace plat::sdl {
 
+// Whether this build runs threads of its own (the browser's build has none: what a thread would do
+// is done in order instead).
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kThreaded = false;
+#else
+inline constexpr bool kThreaded = true;
+#endif
+
 // Textures destroyed through a TexturePtr since the start: a list of drawing calls kept from one
 // frame may still be sent while this count has not moved (FrameDraw's work ahead).
 uint64_t texturesDestroyed();

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 
 #include "platform/Anim.h"
 #include "platform/Engine.h"
@@ -201,6 +202,11 @@ bool TreeRenderer::Sizing::animating(int nw, int nh, uint64_t now) {
     return changing >= 2;
 }
 
+void TreeRenderer::attach(SDL_Renderer* renderer) {
+    renderer_ = renderer;
+    frameDraw_.attach(renderer);
+}
+
 TreeRenderer::~TreeRenderer() {
     worker_.reset();
     clear();
@@ -223,6 +229,8 @@ void TreeRenderer::clear() {
     texts_.clear();
     sizing_.clear();
     fonts_.clear();
+    openedRasters_.clear();
+    openedTexts_.clear();
 }
 
 void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
@@ -255,18 +263,8 @@ void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
 
     madeThisFrame_ = 0;
 
-    // Opacity multiplies down the tree and clips narrow down it (a scroll view clips everything
-    // below it to its viewport).
-    items_.clear();
-    collect(&engine.root(), 1.0f, std::nullopt, items_);
-    // Everything before the last opaque screen that covers the canvas is hidden by it.
-    size_t firstSeen = 0;
-    for (size_t i = items_.size(); i-- > 0;)
-        if (coversCanvas(items_[i].node)) {
-            firstSeen = i;
-            break;
-        }
-    if (live_ && frame_ == 1) makeFirstFrame(firstSeen);
+    const size_t firstSeen = collectShown(engine);
+    if (frame_ == 1) makeFirstFrame(firstSeen);
     for (size_t i = firstSeen; i < items_.size(); ++i) {
         const Item& it = items_[i];
         ++stats.nodesDrawnThisFrame;
@@ -277,17 +275,25 @@ void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
     stats.backdropCopied = frameDraw_.backdropCopied();
     stats.callsSentThisFrame = int(frameDraw_.callsSent());
     stats.pictureBytes = pictureBytes_;
+    openedTexts_.clear();
     if (frame_ % 60 == 0) evict();
 }
 
-void TreeRenderer::makeFirstFrame(size_t firstSeen) {
-    // The pictures this frame shows, each at its size, rasterised side by side and large ones in
-    // bands, so the first frame waits for the slowest band rather than for every picture in turn.
-    struct Want {
-        std::string key, path;
-        int pw, ph;
-    };
-    std::vector<Want> wants;
+size_t TreeRenderer::collectShown(Engine& engine) {
+    // Opacity multiplies down the tree and clips narrow down it (a scroll view clips everything
+    // below it to its viewport).
+    items_.clear();
+    collect(&engine.root(), 1.0f, std::nullopt, items_);
+    // Everything before the last opaque screen that covers the canvas is hidden by it.
+    for (size_t i = items_.size(); i-- > 0;)
+        if (coversCanvas(items_[i].node)) return i;
+    return 0;
+}
+
+TreeRenderer::ShownRasters TreeRenderer::planShownRasters(size_t firstSeen) {
+    // The pictures shown, each at its size, to be rasterised side by side and large ones in bands,
+    // so the frame waits for the slowest band rather than for every picture in turn.
+    ShownRasters plan;
     for (size_t i = firstSeen; i < items_.size(); ++i) {
         Node* n = items_[i].node;
         const auto* pic = n->get<Picture>();
@@ -298,55 +304,96 @@ void TreeRenderer::makeFirstFrame(size_t firstSeen) {
         const int pw = std::clamp(int(std::lround(r.w * pixelScale_)), 1, kMaxRaster);
         const int ph = std::clamp(int(std::lround(r.h * pixelScale_)), 1, kMaxRaster);
         std::string key = rasterKey(pic->asset.path, pw, ph);
-        if (pictures_.count(key) || std::any_of(wants.begin(), wants.end(), [&](auto& w) { return w.key == key; }))
+        if (pictures_.count(key) ||
+            std::any_of(plan.wants.begin(), plan.wants.end(), [&](auto& w) { return w.key == key; }))
             continue;
-        wants.push_back({std::move(key), pic->asset.path, pw, ph});
+        plan.wants.push_back({std::move(key), pic->asset.path, pw, ph});
     }
-    std::vector<BandJob> jobs;
-    std::vector<std::pair<size_t, size_t>> bandsOf;  // per want: first job, count
     constexpr int kBandPixels = 160 * 1024;
-    for (const Want& w : wants) {
+    for (const ShownRasters::Want& w : plan.wants) {
         const std::string sized = sizedSvg(w.path, fileOf(w.path), w.pw, w.ph);
         const int bands = std::clamp(w.pw * w.ph / kBandPixels, 1, 8);
-        const size_t first = jobs.size();
+        const size_t first = plan.jobs.size();
         for (int b = 0; b < bands; ++b) {
             const int y0 = w.ph * b / bands, y1 = w.ph * (b + 1) / bands;
             std::string band = bands == 1 ? sized : bandOf(sized, w.ph, y0, y1);
             if (band.empty()) {  // no viewBox to cut: the whole picture in one piece
-                jobs.resize(first);
-                jobs.push_back({sized, w.pw, w.ph, 0, nullptr});
+                plan.jobs.resize(first);
+                plan.jobs.push_back({sized, w.pw, w.ph, 0, nullptr});
                 break;
             }
-            jobs.push_back({std::move(band), w.pw, y1 - y0, y0, nullptr});
+            plan.jobs.push_back({std::move(band), w.pw, y1 - y0, y0, nullptr});
         }
-        bandsOf.emplace_back(first, jobs.size() - first);
+        plan.bandsOf.emplace_back(first, plan.jobs.size() - first);
     }
-    if (jobs.empty()) return;
-    const uint64_t start = SDL_GetPerformanceCounter();
-    rasteriseBands(jobs);
-    for (size_t i = 0; i < wants.size(); ++i) {
-        const auto [first, count] = bandsOf[i];
+    return plan;
+}
+
+std::vector<TreeRenderer::MadeRaster> TreeRenderer::assemble(ShownRasters& plan) {
+    std::vector<MadeRaster> out;
+    for (size_t i = 0; i < plan.wants.size(); ++i) {
+        const auto [first, count] = plan.bandsOf[i];
         SurfacePtr whole;
         if (count == 1) {
-            whole = std::move(jobs[first].surface);
+            whole = std::move(plan.jobs[first].surface);
         } else {
-            whole.reset(SDL_CreateRGBSurfaceWithFormat(0, wants[i].pw, wants[i].ph, 32, SDL_PIXELFORMAT_ARGB8888));
+            whole.reset(SDL_CreateRGBSurfaceWithFormat(0, plan.wants[i].pw, plan.wants[i].ph, 32, SDL_PIXELFORMAT_ARGB8888));
             for (size_t j = first; whole && j < first + count; ++j) {
-                if (!jobs[j].surface) {
+                if (!plan.jobs[j].surface) {
                     whole.reset();
                     break;
                 }
-                SDL_SetSurfaceBlendMode(jobs[j].surface.get(), SDL_BLENDMODE_NONE);
-                SDL_Rect at{0, jobs[j].y0, jobs[j].pw, jobs[j].ph};
-                SDL_BlitSurface(jobs[j].surface.get(), nullptr, whole.get(), &at);
+                SDL_SetSurfaceBlendMode(plan.jobs[j].surface.get(), SDL_BLENDMODE_NONE);
+                SDL_Rect at{0, plan.jobs[j].y0, plan.jobs[j].pw, plan.jobs[j].ph};
+                SDL_BlitSurface(plan.jobs[j].surface.get(), nullptr, whole.get(), &at);
             }
         }
         // A picture whose bands could not be made is left to the usual path, which reports why.
         if (!whole) continue;
         const RasterLook look = lookOf(whole.get());
-        adopt(wants[i].key, wants[i].path, std::move(whole), look, {});
+        out.push_back({std::move(plan.wants[i].key), std::move(plan.wants[i].path), std::move(whole), look});
+    }
+    return out;
+}
+
+void TreeRenderer::makeFirstFrame(size_t firstSeen) {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    for (MadeRaster& r : openedRasters_) adopt(r.key, r.path, std::move(r.surface), r.look, {});
+    openedRasters_.clear();
+    if (!live_) return;  // an exact frame makes each picture as it draws it
+    ShownRasters plan = planShownRasters(firstSeen);
+    if (!plan.jobs.empty()) {
+        rasteriseBands(plan.jobs);
+        for (MadeRaster& r : assemble(plan)) adopt(r.key, r.path, std::move(r.surface), r.look, {});
     }
     charge(start);
+}
+
+void TreeRenderer::makeOpening(Engine& engine, float pixelScale) {
+    resources_ = engine.services.resources;
+    pixelScale_ = pixelScale > 0 ? pixelScale : 1;
+    const size_t firstSeen = collectShown(engine);
+    // The rasters on threads of their own while this one lays out and renders the text.
+    ShownRasters plan = planShownRasters(firstSeen);
+    std::thread rasters;
+    if (!plan.jobs.empty()) {
+        if (kThreaded) rasters = std::thread([&plan] { rasteriseBands(plan.jobs); });
+        else rasteriseBands(plan.jobs);
+    }
+    for (size_t i = firstSeen; i < items_.size(); ++i) {
+        Node* n = items_[i].node;
+        const auto* label = n->get<Label>();
+        if (!label || label->text().empty() || items_[i].opacity <= 0) continue;
+        TextKey key{label->version(), label->text(), styleOf(n, *label)};
+        if (key.style.px < 1) continue;
+        OpenedText t;
+        t.image = fitText(n, *label, key.style, t.drawnPx);
+        t.key = std::move(key);
+        openedTexts_.insert_or_assign(label, std::move(t));
+    }
+    if (rasters.joinable()) rasters.join();
+    openedRasters_ = assemble(plan);
+    items_.clear();
 }
 
 void TreeRenderer::collect(Node* n, float opacity, const std::optional<Node::WorldRect>& clip, std::vector<Item>& out) {
@@ -672,20 +719,33 @@ void TreeRenderer::drawLabel(Node* n, const Label& label, float opacity) {
     drawLabelTexture(n, label, e, stretch, opacity);
 }
 
-void TreeRenderer::renderLabel(Node* n, const Label& label, TextTexture& e, TextKey key) {
-    const uint64_t start = SDL_GetPerformanceCounter();
-    TextImage img = renderText(fonts_, label.text(), key.style);
+TextImage TreeRenderer::fitText(Node* n, const Label& label, const TextStyle& style, int& drawnPx) {
+    TextImage img = renderText(fonts_, label.text(), style);
     // A line that does not fit its box is drawn smaller until it does: a label never runs into its
     // neighbours, whatever number it shows.
     const int boxPx = int(std::floor(toScreen(n->worldRect()).w * pixelScale_));
-    TextStyle fitted = key.style;
+    TextStyle fitted = style;
     for (int tries = 0; tries < 4 && !label.wrap && img.surface && boxPx > 0; ++tries) {
         const int textPx = img.surface->w - 2 * img.pad;
         if (textPx <= boxPx || fitted.px <= 1) break;
         fitted.px = std::max(1, std::min(fitted.px - 1, int(std::floor(fitted.px * float(boxPx) / float(textPx)))));
         img = renderText(fonts_, label.text(), fitted);
     }
-    e.drawnPx = fitted.px;
+    drawnPx = fitted.px;
+    ++mutableStats().totalTextRenders;
+    return img;
+}
+
+void TreeRenderer::renderLabel(Node* n, const Label& label, TextTexture& e, TextKey key) {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    TextImage img;
+    if (auto opened = openedTexts_.find(&label); opened != openedTexts_.end() && opened->second.key == key) {
+        img = std::move(opened->second.image);
+        e.drawnPx = opened->second.drawnPx;
+        openedTexts_.erase(opened);
+    } else {
+        img = fitText(n, label, key.style, e.drawnPx);
+    }
     e.key = std::move(key);
     e.tex.reset(img.surface ? SDL_CreateTextureFromSurface(renderer_, img.surface.get()) : nullptr);
     e.w = img.surface ? img.surface->w : 0;
@@ -697,7 +757,6 @@ void TreeRenderer::renderLabel(Node* n, const Label& label, TextTexture& e, Text
         SDL_SetTextureScaleMode(e.tex.get(), SDL_ScaleModeLinear);
     }
     ++mutableStats().texturesRenderedThisFrame;
-    ++mutableStats().totalTextRenders;
     charge(start);
 }
 

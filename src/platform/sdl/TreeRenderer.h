@@ -47,7 +47,7 @@ class TreeRenderer {
 public:
     // `live`: frames follow each other on screen, so art that changes size every frame (a pop-in,
     // a pulse) may be drawn from its last raster, scaled, until it holds still. Offscreen shots
-    // are always drawn exactly.
+    // are always drawn exactly. `renderer` may be null until attach() (see makeOpening).
     TreeRenderer(SDL_Renderer* renderer, const WindowOptions& opt, bool live = false);
     // Picture rasters kept for the session, in bytes of texture (4 a pixel).
     static constexpr size_t kPictureBudgetBytes = size_t(192) << 20;
@@ -69,6 +69,15 @@ public:
 
     // Drops every texture (the renderer is about to go).
     void clear();
+
+    // The window's opening: a renderer made with no SDL renderer yet (null) does, in makeOpening,
+    // what the first frame of `engine` would make at `pixelScale` without one, the rasters of the
+    // SVG pictures it shows and the images of its labels, as surfaces; the window calls it on a
+    // thread while it opens and then attaches its renderer. The first draw() only turns them into
+    // textures. Rasters made for another scale than the first frame's are kept as rasters of that
+    // size; text images that do not match what the frame draws are left unused.
+    void makeOpening(Engine& engine, float pixelScale);
+    void attach(SDL_Renderer* renderer);
 
     // Debugging: each following frame replaces the contents of `out` with its drawing calls
     // (null: stops).
@@ -118,7 +127,30 @@ private:
     };
     // The shown subtree of `n` in draw order, parents first, less what lies out of reach.
     void collect(Node* n, float opacity, const std::optional<Node::WorldRect>& clip, std::vector<Item>& out);
-    // The window's first frame: rasterises every SVG it shows at once, in parallel (see RasterWorker).
+    // Fills items_ with what `engine` shows; returns the first item not hidden by an opaque screen.
+    size_t collectShown(Engine& engine);
+    // The SVG rasters the items from `firstSeen` on need and have not, cut in bands to be made in
+    // parallel (see rasteriseBands).
+    struct ShownRasters {
+        struct Want {
+            std::string key, path;
+            int pw, ph;
+        };
+        std::vector<Want> wants;
+        std::vector<BandJob> jobs;
+        std::vector<std::pair<size_t, size_t>> bandsOf;  // per want: first job, count
+    };
+    ShownRasters planShownRasters(size_t firstSeen);
+    // A raster made away from the renderer, waiting for its texture.
+    struct MadeRaster {
+        std::string key, path;
+        SurfacePtr surface;
+        RasterLook look;
+    };
+    // The planned rasters whose bands were all made, put together.
+    static std::vector<MadeRaster> assemble(ShownRasters& plan);
+    // The first frame: takes in the rasters the opening made; a live one also rasterises every
+    // other SVG it shows at once, in parallel.
     void makeFirstFrame(size_t firstSeen);
     void drawNode(Node* n, float opacity, const Button* held);
     void drawLabelTexture(Node* n, const Label& label, const TextTexture& e, float stretch, float opacity);
@@ -177,8 +209,10 @@ private:
     bool makeOne();
     // The text style a label is drawn with now.
     TextStyle styleOf(const Node* n, const Label& label) const;
-    // Renders a label's texture for `key` (its look now).
-    // Renders the label's texture, drawn smaller where one line would not fit the node's width.
+    // A label's text in `style`, drawn smaller where one line would not fit the node's width;
+    // `drawnPx` gets the size it was drawn at.
+    TextImage fitText(Node* n, const Label& label, const TextStyle& style, int& drawnPx);
+    // Makes the label's texture for `key` (its look now), from the opening's image when it matches.
     void renderLabel(Node* n, const Label& label, TextTexture& e, TextKey key);
     void dropPicture(std::unordered_map<std::string, Texture>::iterator it);
     // A sprite for effects, rasterised at a power-of-two size near `px`.
@@ -230,6 +264,15 @@ private:
     std::unique_ptr<RasterWorker> worker_;  // live renderers only
     std::vector<RasterWorker::Done> ready_;  // rasters finished, waiting for their texture
     std::unordered_map<std::string, std::string> svgOf_;  // key -> SVG path, of rasters at the worker
+
+    // What makeOpening made, taken by the first frame.
+    struct OpenedText {
+        TextKey key;
+        TextImage image;
+        int drawnPx = 0;
+    };
+    std::vector<MadeRaster> openedRasters_;
+    std::unordered_map<const Label*, OpenedText> openedTexts_;
 };
 
 }  // namespace plat::sdl

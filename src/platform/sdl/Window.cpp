@@ -3,7 +3,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <iostream>
+#include <thread>
+#include <utility>
 
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
@@ -88,6 +94,73 @@ private:
     WindowPlacement place_;
 };
 
+// Output pixels per canvas unit of a drawing area of w x h pixels (the canvas is letterboxed).
+float pixelScaleOf(int w, int h) { return std::min(float(w) / kCanvasW, float(h) / kCanvasH); }
+
+// The first frame's own work, done while the window opens: the engine's first frame (the game
+// starts: tables, store, the first screen laid out) and what that frame shows made as surfaces
+// (TreeRenderer::makeOpening). Opening the window and its renderer is mostly a wait for the window
+// system and the driver, so the player waits for the longer of the two, not for both. Until join()
+// the thread is the only one touching the engine and the tree. The surfaces are made at the scale
+// the window opened at, given by setScale once it exists (0: none, the window did not open).
+// Without threads everything is done in join().
+class Opening {
+public:
+    Opening(Engine& engine, const WindowOptions& opt) : engine_(engine), opt_(opt) {
+        if (kThreaded) thread_ = std::thread([this] { work(); });
+    }
+    ~Opening() {
+        setScale(0);
+        if (thread_.joinable()) thread_.join();
+    }
+    Opening(const Opening&) = delete;
+    Opening& operator=(const Opening&) = delete;
+
+    void setScale(float scale) {
+        {
+            std::lock_guard lk(mutex_);
+            if (scale_) return;
+            scale_ = scale;
+        }
+        scaleGiven_.notify_one();
+    }
+    // The tree, made without a renderer. `fault` gets what the engine's first frame threw (a broken
+    // table), for the first step to throw in its place.
+    std::unique_ptr<TreeRenderer> join(std::exception_ptr& fault) {
+        if (thread_.joinable()) thread_.join();
+        else work();
+        fault = fault_;
+        return std::move(tree_);
+    }
+
+private:
+    void work() {
+        tree_ = std::make_unique<TreeRenderer>(nullptr, opt_, /*live=*/true);
+        try {
+            engine_.frame(0);
+        } catch (...) {
+            fault_ = std::current_exception();
+            return;
+        }
+        float scale = 0;
+        {
+            std::unique_lock lk(mutex_);
+            scaleGiven_.wait(lk, [this] { return scale_.has_value(); });
+            scale = *scale_;
+        }
+        if (scale > 0) tree_->makeOpening(engine_, scale);
+    }
+
+    Engine& engine_;
+    const WindowOptions& opt_;
+    std::mutex mutex_;
+    std::condition_variable scaleGiven_;
+    std::optional<float> scale_;
+    std::unique_ptr<TreeRenderer> tree_;
+    std::exception_ptr fault_;
+    std::thread thread_;
+};
+
 void tearDown() {
     shutdownAudio();
     Mix_CloseAudio();
@@ -112,6 +185,7 @@ struct WindowLoop::Impl {
     Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = 0;
     uint64_t presented = 0;
+    std::exception_ptr openingFault;  // what the engine's first frame threw while the window opened
 
     Impl(Engine& e, const WindowOptions& o) : engine(e), opt(o), memory(o) {}
     void handle(const SDL_Event& ev);
@@ -119,14 +193,19 @@ struct WindowLoop::Impl {
 
 WindowLoop::WindowLoop(Engine& engine, const WindowOptions& opt) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // Fonts and pictures need no video: the first frame is made beside the window's opening.
+    if (TTF_Init() != 0) warnOnce("ttf-init", std::string("TTF_Init failed: ") + TTF_GetError());
+    IMG_Init(IMG_INIT_PNG);
+    Opening opening(engine, opt);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         shell::showError("Quen", std::string("无法启动画面 (SDL_Init: ") + SDL_GetError() + ")");
-        SDL_Quit();
+        opening.setScale(0);
+        std::exception_ptr ignored;
+        opening.join(ignored);
+        tearDown();
         return;
     }
     sdlUp_ = true;
-    if (TTF_Init() != 0) warnOnce("ttf-init", std::string("TTF_Init failed: ") + TTF_GetError());
-    IMG_Init(IMG_INIT_PNG);
 
     auto impl = std::make_unique<Impl>(engine, opt);
     const WindowPlacement& place = impl->memory.place();
@@ -136,6 +215,13 @@ WindowLoop::WindowLoop(Engine& engine, const WindowOptions& opt) {
     const int x = place.x.value_or(int(SDL_WINDOWPOS_CENTERED)), y = place.y.value_or(int(SDL_WINDOWPOS_CENTERED));
     impl->window.reset(SDL_CreateWindow("Quen", x, y, std::max(1, place.width), std::max(1, place.height), flags));
     if (impl->window) {
+        int pw = 0, ph = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+        SDL_GetWindowSizeInPixels(impl->window.get(), &pw, &ph);
+#else
+        SDL_GetWindowSize(impl->window.get(), &pw, &ph);
+#endif
+        opening.setScale(pixelScaleOf(pw, ph));
         impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
         if (!impl->renderer) {
             std::cerr << "quen: no accelerated renderer (" << SDL_GetError() << "); drawing in software\n";
@@ -143,7 +229,11 @@ WindowLoop::WindowLoop(Engine& engine, const WindowOptions& opt) {
         }
     }
     if (!impl->window || !impl->renderer) {
-        shell::showError("Quen", std::string("无法打开游戏窗口 (") + SDL_GetError() + ")");
+        const std::string why = SDL_GetError();
+        opening.setScale(0);
+        std::exception_ptr ignored;
+        opening.join(ignored);
+        shell::showError("Quen", "无法打开游戏窗口 (" + why + ")");
         return;
     }
     SDL_RenderSetLogicalSize(impl->renderer.get(), kCanvasW, kCanvasH);
@@ -151,7 +241,8 @@ WindowLoop::WindowLoop(Engine& engine, const WindowOptions& opt) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(impl->renderer.get(), &info);
     impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    impl->tree = std::make_unique<TreeRenderer>(impl->renderer.get(), opt, /*live=*/true);
+    impl->tree = opening.join(impl->openingFault);
+    impl->tree->attach(impl->renderer.get());
     impl->last = SDL_GetPerformanceCounter();
     impl_ = std::move(impl);
 }
@@ -263,11 +354,13 @@ bool WindowLoop::step(const std::function<void(float dt)>& beforeFrame) {
     float dt = std::clamp(float(double(now - w.last) / double(w.freq)), 0.0f, kMaxFrameDt);
     w.last = now;
     if (beforeFrame) beforeFrame(dt);
-    engine.frame(dt);
+    // The first engine frame ran while the window opened.
+    if (w.presented > 0) engine.frame(dt);
+    else if (w.openingFault) std::rethrow_exception(std::exchange(w.openingFault, nullptr));
 
     int ow = kCanvasW, oh = kCanvasH;
     SDL_GetRendererOutputSize(w.renderer.get(), &ow, &oh);
-    float pixelScale = std::min(float(ow) / kCanvasW, float(oh) / kCanvasH);
+    const float pixelScale = pixelScaleOf(ow, oh);
     SDL_SetRenderDrawColor(w.renderer.get(), 0, 0, 0, 255);
     SDL_RenderClear(w.renderer.get());
     w.tree->draw(engine, pixelScale, engine.heldButton());
