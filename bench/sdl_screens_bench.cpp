@@ -192,15 +192,21 @@ bool unlockEverything(Quen::App& app) {
     return true;
 }
 
-// The roster at `slots` slots: the screen's steady frame, median.
-double roster(Frames& frames, int slots) {
-    Quen::App::yao_lan_count(slots);
-    bench::press("UI_Main.btnDown", 1);
-    frames.run(150);
-    std::vector<double> v;
-    for (int i = 0; i < 300; ++i) v.push_back(frames.frame());
-    backToMain(frames);
-    return bench::median(v);
+// The roster's steady frame at 30 and at 1000 slots, medians. The two are measured in turns, a
+// hundred frames at a time, so that a slow spell of the machine falls on both alike.
+std::pair<double, double> rosters(Frames& frames) {
+    std::vector<double> few, many;
+    for (int round = 0; round < 6; ++round) {
+        for (int slots : {30, 1000}) {
+            Quen::App::yao_lan_count(slots);
+            bench::press("UI_Main.btnDown", 1);
+            frames.run(round == 0 ? 150 : 60);
+            auto& v = slots == 30 ? few : many;
+            for (int i = 0; i < 100; ++i) v.push_back(frames.frame());
+            backToMain(frames);
+        }
+    }
+    return {bench::median(few), bench::median(many)};
 }
 
 }  // namespace
@@ -245,8 +251,7 @@ int main(int argc, char** argv) {
     frames.run(kExpireFrames);
     if (!pass(false)) return 1;
 
-    const double r30 = roster(frames, 30);
-    const double r1000 = roster(frames, 1000);
+    const auto [r30, r1000] = rosters(frames);
 
     std::printf("screen openings, software renderer 720 x 1280, cpu time per frame (tap + engine frame + draw)\n");
     std::printf("steady main frame: median %.1f us\n", steady);

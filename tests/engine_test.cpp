@@ -36,7 +36,57 @@ public:
     Node* outside = nullptr;
 };
 
+// Counts its starts and updates.
+class UpdateCounter : public plat::Component {
+    QUEN_COMPONENT(UpdateCounter)
+public:
+    void start() override { ++starts; }
+    void update(float) override { ++updates; }
+    int starts = 0, updates = 0;
+};
+
+// Hides `target` from its own update.
+class Hider : public plat::Component {
+    QUEN_COMPONENT(Hider)
+public:
+    void update(float) override {
+        if (target) target->hide();
+    }
+    Node* target = nullptr;
+};
+
 class EngineTest : public quen_test::EngineFixture {};
+
+TEST_F(EngineTest, WhatRunsFollowsEveryChangeOfTheTreeBetweenAndWithinFrames) {
+    // The engine keeps what it gathered from a tree that did not change; every change must still
+    // reach it, from outside a frame or from a component inside one.
+    Node* a = child("a");
+    Node* b = child("b");
+    auto* counter = b->add<UpdateCounter>();
+    engine().frame(0.02f);
+    engine().frame(0.02f);
+    EXPECT_EQ(counter->updates, 2);
+
+    auto* hider = a->add<Hider>();  // runs before b's component, in the same frame
+    hider->target = b;
+    engine().frame(0.02f);
+    EXPECT_EQ(counter->updates, 2) << "hidden earlier in the same frame";
+    hider->target = nullptr;
+    b->show();
+    engine().frame(0.02f);
+    EXPECT_EQ(counter->updates, 3) << "shown again";
+
+    Node* closed = child("closed");
+    closed->hide();
+    b->setParent(closed);
+    engine().frame(0.02f);
+    EXPECT_EQ(counter->updates, 3) << "moved under a hidden node";
+
+    auto* late = a->add<UpdateCounter>();
+    engine().frame(0.02f);
+    EXPECT_EQ(late->starts, 1) << "attached to a shown node after the tree had settled";
+    EXPECT_EQ(late->updates, 1);
+}
 
 TEST_F(EngineTest, ANodeDestroyedByItsOwnTweenCallbackIsGoneAtOnceAndFreedSafely) {
     Node* n = child("stone");

@@ -53,9 +53,13 @@ void collectDraw(Node* n, std::vector<Node*>& out) {
 }  // namespace
 
 std::vector<Component*> Engine::activeComponents() {
-    std::vector<Component*> out;
-    collect(root_.get(), out);
-    return out;
+    // Gathered again only when the tree has changed: a steady screen of many nodes walks none.
+    if (activeAt_ != Node::treeChanges()) {
+        active_.clear();
+        collect(root_.get(), active_);
+        activeAt_ = Node::treeChanges();
+    }
+    return active_;
 }
 
 std::vector<Node*> Engine::drawOrder() {
@@ -64,16 +68,17 @@ std::vector<Node*> Engine::drawOrder() {
     return out;
 }
 
-void Engine::startPending(const std::vector<Component*>& comps) {
-    for (Component* c : comps) readyToRun(c);
+void Engine::startPending(const std::vector<Component*>& comps, uint64_t gatheredAt) {
+    for (Component* c : comps)
+        if (!c->started_) readyToRun(c, gatheredAt);
 }
 
-bool Engine::readyToRun(Component* c) {
-    if (!c->node() || !c->node()->shownInTree()) return false;
-    if (!c->started_) {
-        c->started_ = true;
-        c->start();
-    }
+bool Engine::readyToRun(Component* c, uint64_t gatheredAt) {
+    // While the tree is as it was when `c` was gathered, its node is still shown.
+    if (Node::treeChanges() != gatheredAt && (!c->node() || !c->node()->shownInTree())) return false;
+    if (c->started_) return true;
+    c->started_ = true;
+    c->start();
     // start() may have hidden or destroyed its own node.
     return c->node()->shownInTree();
 }
@@ -97,7 +102,7 @@ void Engine::frame(float unscaledDt) {
     drainPosted();
 
     // First frames of new components, then the fixed ticks in scaled time.
-    startPending(activeComponents());
+    startPending(activeComponents(), Node::treeChanges());  // gathering changes nothing
     const float scale = std::max(0.0f, timeScale);
     const float scaledDt = unscaledDt * scale;
     accumulator_ += scaledDt;
@@ -107,9 +112,10 @@ void Engine::frame(float unscaledDt) {
     tweens_.advance(scaledDt, unscaledDt);
     {
         auto comps = activeComponents();
-        startPending(comps);
+        const uint64_t at = Node::treeChanges();
+        startPending(comps, at);
         for (Component* c : comps)
-            if (readyToRun(c)) c->update(scaledDt);
+            if (readyToRun(c, at)) c->update(scaledDt);
     }
 
     // End-of-frame routines; a routine added now first runs at the end of the next frame.
@@ -135,9 +141,10 @@ void Engine::runFixedTicks(float scale) {
         accumulator_ -= step;
         // A tick may make or show components; each step starts what it is about to tick.
         auto comps = activeComponents();
-        startPending(comps);
+        const uint64_t at = Node::treeChanges();
+        startPending(comps, at);
         for (Component* c : comps)
-            if (readyToRun(c)) c->fixedTick(kFixedStep);
+            if (readyToRun(c, at)) c->fixedTick(kFixedStep);
     }
     accumulator_ = std::min(accumulator_, double(kMaxFixedBacklog) * pace);
 }

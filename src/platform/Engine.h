@@ -134,13 +134,18 @@ public:
     void requestQuit() { quit_ = true; }
 
 private:
-    void startPending(const std::vector<Component*>& comps);
+    // Starts those of `comps` (gathered from the tree at Node::treeChanges() `gatheredAt`) that
+    // have not started and are still shown.
+    void startPending(const std::vector<Component*>& comps, uint64_t gatheredAt);
     // Starts `c` if it has not started; whether it may run now (alive and shown in the tree).
-    bool readyToRun(Component* c);
+    bool readyToRun(Component* c, uint64_t gatheredAt);
     void runFixedTicks(float scale);
+    // The components of every shown node, in tree order.
     std::vector<Component*> activeComponents();
 
     std::unique_ptr<Node> root_;
+    std::vector<Component*> active_;  // activeComponents() as gathered at Node::treeChanges() activeAt_
+    uint64_t activeAt_ = ~uint64_t(0);
     std::vector<std::unique_ptr<Node>> graveyard_;
     TweenManager tweens_;
     std::vector<std::function<bool()>> endOfFrame_;

@@ -34,12 +34,14 @@ Node::Node(std::string name)
     : name_(std::move(name)), uid_(g_nextUid++), live_(std::make_shared<bool>(true)) {}
 
 Node::~Node() {
+    ++treeChanges_;
     // Children first, then this node's components, so a component never outlives its node.
     children_.clear();
     components_.clear();
 }
 
 Node* Node::addChild(std::unique_ptr<Node> child) {
+    ++treeChanges_;
     Node* raw = child.get();
     raw->parent_ = this;
     children_.push_back(std::move(child));
@@ -47,6 +49,7 @@ Node* Node::addChild(std::unique_ptr<Node> child) {
 }
 
 Node* Node::insertChild(std::unique_ptr<Node> child, const Node* before) {
+    ++treeChanges_;
     auto at = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == before; });
     Node* raw = child.get();
     raw->parent_ = this;
@@ -57,6 +60,7 @@ Node* Node::insertChild(std::unique_ptr<Node> child, const Node* before) {
 std::unique_ptr<Node> Node::takeChild(const Node* child) {
     auto it = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == child; });
     if (it == children_.end()) return nullptr;
+    ++treeChanges_;
     std::unique_ptr<Node> out = std::move(*it);
     children_.erase(it);
     out->parent_ = nullptr;
@@ -70,6 +74,7 @@ void Node::setParent(Node* newParent) {
         auto& sib = parent_->children_;
         auto it = std::find_if(sib.begin(), sib.end(), [&](auto& c) { return c.get() == this; });
         if (it == sib.end()) return;
+        ++treeChanges_;
         self = std::move(*it);
         sib.erase(it);
     }
@@ -136,6 +141,7 @@ Node::WorldRect Node::worldRect() const {
 }
 
 Component* Node::attach(std::unique_ptr<Component> c) {
+    ++treeChanges_;
     c->node_ = this;
     components_.push_back(std::move(c));
     return components_.back().get();
@@ -207,6 +213,7 @@ std::unique_ptr<Node> Node::clone() const {
 }
 
 void Node::markDestroyed() {
+    ++treeChanges_;
     destroyed_ = true;
     *live_ = false;
     for (auto& c : children_) c->markDestroyed();

@@ -45,9 +45,16 @@ public:
     // --- shown / hidden: visible in the tree only if every ancestor is shown
     bool shownSelf() const { return shown_; }
     bool shownInTree() const;
-    void setShown(bool s) { shown_ = s; }
-    void show() { shown_ = true; }
-    void hide() { shown_ = false; }
+    void setShown(bool s) {
+        if (s != shown_) ++treeChanges_;
+        shown_ = s;
+    }
+    void show() { setShown(true); }
+    void hide() { setShown(false); }
+    // Counts every change of which nodes are shown where and what components they have: a node
+    // shown or hidden, added, moved, taken out, destroyed or freed, a component attached. What is
+    // gathered from the tree (the engine's running components) holds while this has not moved.
+    static uint64_t treeChanges() { return treeChanges_; }
 
     // --- layout
     Vec3 pos;                 // local position of the pivot relative to the parent's pivot
@@ -115,6 +122,7 @@ private:
     uint64_t uid_;
     // True until the node is destroyed; the pointer itself goes away with the node's memory.
     std::shared_ptr<bool> live_;
+    inline static uint64_t treeChanges_ = 0;
 };
 
 // A weak handle to a node that never touches the node's memory to answer: alive until the node is
