@@ -26,7 +26,9 @@
 #include "platform/sdl/RenderStats.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlCommon.h"
+#include "platform/sdl/Fonts.h"
 #include "platform/sdl/TextLayout.h"
+#include "platform/sdl/TextRender.h"
 #include "platform/sdl/Offscreen.h"
 #include "platform/sdl/TreeRenderer.h"
 #include "ShotSupport.h"
@@ -452,6 +454,34 @@ TEST_F(RendererShot, RowsOfAScrollViewOutOfReachAreNotWalked) {
     EXPECT_LT(sdl::renderStats().nodesDrawnThisFrame, 40) << "only rows within reach of the viewport";
     EXPECT_GT(countIn(img, canvasRect(-280, 110, 280, 140), [](uint32_t p) { return green(p) > 150 && red(p) < 40; }),
               500 * 25);
+}
+
+TEST_F(RendererShot, TextOfManySizesInTurnIsDrawnAsEachSizeAlone) {
+    // The font cache keeps a few fonts of each kind open and hands the one used longest ago to a
+    // size it does not hold: text asked for in turn at more sizes than it keeps, filled and
+    // outlined, must come out as a cache that never saw another size draws it.
+    sdl::FontCache shared(sdl::WindowOptions{});
+    std::vector<sdl::TextStyle> styles;
+    for (int px : {18, 22, 26, 30, 34, 40})
+        for (bool outlined : {false, true}) {
+            sdl::TextStyle st;
+            st.px = px;
+            st.outline = outlined ? Color{0, 0, 0, 128} : Color{0, 0, 0, 0};
+            styles.push_back(st);
+        }
+    const std::string text = "攻击: 43.9 【地摊货】";
+    for (int round = 0; round < 2; ++round)
+        for (const auto& st : styles) {
+            SCOPED_TRACE(std::to_string(st.px) + (st.outline.a ? " outlined" : "") + " round " + std::to_string(round));
+            sdl::TextImage got = sdl::renderText(shared, text, st);
+            sdl::FontCache alone(sdl::WindowOptions{});
+            sdl::TextImage want = sdl::renderText(alone, text, st);
+            ASSERT_TRUE(got.surface && want.surface);
+            ASSERT_EQ(got.surface->w, want.surface->w);
+            ASSERT_EQ(got.surface->h, want.surface->h);
+            EXPECT_EQ(got.pad, want.pad);
+            EXPECT_EQ(std::memcmp(got.surface->pixels, want.surface->pixels, size_t(got.surface->pitch) * got.surface->h), 0);
+        }
 }
 
 // ---------------------------------------------------------------- pictures

@@ -53,38 +53,46 @@ TTF_Font* FontCache::open(const FontFace& face, int px, const std::string& what)
 
 TTF_Font* FontCache::text(int px, bool bold, int outlinePx) {
     px = std::clamp(px, 1, 1024);
-#if SDL_TTF_VERSION_ATLEAST(2, 0, 18)
-    // One font per face and kind, filled or outlined, resized as asked.
-    auto key = std::make_tuple(0, bold, outlinePx > 0 ? 1 : 0);
-#else
-    auto key = std::make_tuple(px, bold, outlinePx);
-#endif
-    auto it = fonts_.find(key);
-    if (it == fonts_.end()) {
-        const FontFace& face = bold && bold_ ? *bold_ : regular_;
-        Sized s{FontPtr(open(face, px, "text")), px, outlinePx};
-        if (s.font) {
-            if (bold && !bold_) TTF_SetFontStyle(s.font.get(), TTF_STYLE_BOLD);
-            if (outlinePx > 0) TTF_SetFontOutline(s.font.get(), outlinePx);
-            TTF_SetFontHinting(s.font.get(), TTF_HINTING_LIGHT);
+    const std::pair<bool, bool> kind{bold, outlinePx > 0};
+    if (failed_.count(kind)) return nullptr;
+    std::vector<Sized>& pool = pools_[kind];
+    ++clock_;
+    for (Sized& s : pool)
+        if (s.px == px && s.outlinePx == outlinePx) {
+            s.used = clock_;
+            return s.font.get();
         }
-        // A failed open is remembered too, so a missing font costs one attempt.
-        it = fonts_.emplace(key, std::move(s)).first;
-    }
-    Sized& s = it->second;
-    if (!s.font) return nullptr;
-#if SDL_TTF_VERSION_ATLEAST(2, 0, 18)
-    // Either change drops the font's glyph cache, so only a real change is made.
-    if (s.px != px) {
-        if (TTF_SetFontSize(s.font.get(), px) == 0) s.px = px;
-        else warnOnce("font:size", "cannot set the text font to " + std::to_string(px) + " px: " + TTF_GetError());
-    }
-    if (s.outlinePx != outlinePx) {
-        TTF_SetFontOutline(s.font.get(), outlinePx);
+    auto setUp = [&](Sized& s) {
+        if (bold && !bold_) TTF_SetFontStyle(s.font.get(), TTF_STYLE_BOLD);
+        if (outlinePx > 0) TTF_SetFontOutline(s.font.get(), outlinePx);
+        TTF_SetFontHinting(s.font.get(), TTF_HINTING_LIGHT);
+        s.px = px;
         s.outlinePx = outlinePx;
+        s.used = clock_;
+        return s.font.get();
+    };
+    const FontFace& face = bold && bold_ ? *bold_ : regular_;
+    auto lru = std::min_element(pool.begin(), pool.end(), [](auto& a, auto& b) { return a.used < b.used; });
+#if SDL_TTF_VERSION_ATLEAST(2, 0, 18)
+    if (pool.size() >= kFontsPerKind) {
+        // Every font of the kind is held at another size: the one used longest ago changes size,
+        // which drops its glyphs but costs far less than opening another.
+        if (TTF_SetFontSize(lru->font.get(), px) != 0) {
+            warnOnce("font:size", "cannot set the text font to " + std::to_string(px) + " px: " + TTF_GetError());
+            return nullptr;
+        }
+        return setUp(*lru);
     }
 #endif
-    return s.font.get();
+    FontPtr font(open(face, px, "text"));
+    if (!font) {
+        // A failed open is remembered, so a missing font costs one attempt.
+        failed_.insert(kind);
+        return nullptr;
+    }
+    if (pool.size() >= kFontsPerKind) pool.erase(lru);
+    pool.push_back({std::move(font)});
+    return setUp(pool.back());
 }
 
 TTF_Font* FontCache::emoji() {
@@ -100,7 +108,8 @@ TTF_Font* FontCache::emoji() {
 }
 
 void FontCache::clear() {
-    fonts_.clear();
+    pools_.clear();
+    failed_.clear();
     emojiFont_.reset();
     emojiTried_ = false;
 }

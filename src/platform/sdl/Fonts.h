@@ -1,11 +1,15 @@
 #pragma once
 // Fonts of the SDL backend: the text face (Noto Sans CJK SC as the host offers it, or the one the
-// player named), its bold face, and the colour emoji face. Each text face is opened once and set to
-// the size asked for each time (opening a CJK face takes milliseconds; changing its size does not).
+// player named), its bold face, and the colour emoji face. Opening a CJK face takes about 3 ms and
+// 2.4 MB; changing an open font's size is free but drops its glyphs, and drawing a label's glyphs
+// again costs up to 2 ms (outlined). So a few fonts of each kind are kept open at the sizes last
+// asked for, and a size not among them takes over the one used longest ago.
 #include <map>
 #include <optional>
 #include <string>
-#include <tuple>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlCommon.h"
@@ -24,9 +28,11 @@ class FontCache {
 public:
     explicit FontCache(const WindowOptions& opt);
     // The text face at `px` pixels, drawn with an outline of `outlinePx` (0: none); nullptr when it
-    // cannot be opened (reported once). The filled and the outlined face are two fonts, so both can
-    // be held at once; each stays as asked until the next call for the same kind.
+    // cannot be opened (reported once). The font stays as asked until kFontsPerKind other sizes of
+    // its kind (bold or not, filled or outlined) have been asked for since, so the filled and the
+    // outlined font of one label are always held at once.
     TTF_Font* text(int px, bool bold, int outlinePx);
+    static constexpr size_t kFontsPerKind = 4;
     TTF_Font* emoji();
     void clear();
 
@@ -39,8 +45,11 @@ private:
     struct Sized {
         FontPtr font;
         int px = 0, outlinePx = 0;
+        uint64_t used = 0;  // clock_ when last asked for
     };
-    std::map<std::tuple<int, bool, int>, Sized> fonts_;
+    std::map<std::pair<bool, bool>, std::vector<Sized>> pools_;  // (bold, outlined) -> its open fonts
+    std::set<std::pair<bool, bool>> failed_;                      // kinds whose face could not be opened
+    uint64_t clock_ = 0;
     FontPtr emojiFont_;
     bool emojiTried_ = false;
 };
