@@ -1,6 +1,7 @@
 // The opening of every screen, frame by frame: for each screen, the worst frame from the tap that
 // opens it until it has settled (its fades and pop-ins done), as a ratio to the steady frame of the
-// main screen. Each screen is opened twice in one run: cold (its first opening since the start) and
+// main screen measured just before it (the machine's speed drifts over a run; a reference taken
+// once at the start would put that drift into the ratios). Each screen is opened twice in one run: cold (its first opening since the start) and
 // again after the main screen has been shown alone for longer than a picture unused is kept by the
 // old renderer (five seconds), so a cache that forgets shows here. A frame is the tap (when it
 // opens the screen), the engine's frame and its drawing with the software renderer; the renderer's
@@ -139,10 +140,20 @@ struct Opening {
     int pictures = 0, texts = 0;  // made in the worst frame
     int index = 0;                // which frame of the opening it was
     double logic = 0;             // of which the tap and the engine's frame
+    double mainFrame = 0;         // the steady main frame just before the opening
+    double ratio() const { return worst / mainFrame; }
 };
+
+double steadyMain(Frames& frames, int settle = 120, int measured = 300) {
+    frames.run(settle);
+    std::vector<double> v;
+    for (int i = 0; i < measured; ++i) v.push_back(frames.frame());
+    return bench::median(v);
+}
 
 // The screen opened from the main screen; every frame from its last tap on is measured.
 bool open(Frames& frames, const Screen& s, Opening& out) {
+    const double mainFrame = steadyMain(frames, 30, 60);
     for (size_t i = 0; i + 1 < s.open.size(); ++i) {
         if (!bench::press(s.open[i].handler, s.open[i].arg)) return false;
         frames.run(90);
@@ -160,17 +171,10 @@ bool open(Frames& frames, const Screen& s, Opening& out) {
                                               : std::function<void()>());
         if (us > out.worst) {
             const auto& st = plat::sdl::renderStats();
-            out = {us, st.picturesLoadedThisFrame, st.texturesRenderedThisFrame, i, frames.lastLogic()};
+            out = {us, st.picturesLoadedThisFrame, st.texturesRenderedThisFrame, i, frames.lastLogic(), mainFrame};
         }
     }
     return true;
-}
-
-double steadyMain(Frames& frames) {
-    frames.run(120);
-    std::vector<double> v;
-    for (int i = 0; i < 300; ++i) v.push_back(frames.frame());
-    return bench::median(v);
 }
 
 // Everything a player needs to reach every screen: a level past the training gate, a worn piece, a
@@ -254,8 +258,9 @@ int main(int argc, char** argv) {
     const auto [r30, r1000] = rosters(frames);
 
     std::printf("screen openings, software renderer 720 x 1280, cpu time per frame (tap + engine frame + draw)\n");
-    std::printf("steady main frame: median %.1f us\n", steady);
-    std::printf("worst frame of each opening: its cost, ratio, which frame, of which tap + engine, pictures and texts made\n");
+    std::printf("steady main frame: median %.1f us at the start\n", steady);
+    std::printf("worst frame of each opening: its cost, ratio to the steady main frame just before it, which frame,"
+                " of which tap + engine, pictures and texts made\n");
     std::printf("%-12s %8s %5s %3s %5s %4s %4s   %8s %5s %3s %5s %4s %4s\n", "screen", "cold us", "ratio", "#", "logic",
                 "pics", "txts", "again us", "ratio", "#", "logic", "pics", "txts");
     double worst = 0;
@@ -263,15 +268,15 @@ int main(int argc, char** argv) {
     bool failed = false;
     for (const Row& r : rows) {
         std::printf("%-12s %8.1f %5.2f %3d %5d %4d %4d   %8.1f %5.2f %3d %5d %4d %4d\n", r.name, r.cold.worst,
-                    r.cold.worst / steady, r.cold.index, int(r.cold.logic), r.cold.pictures, r.cold.texts,
-                    r.expired.worst, r.expired.worst / steady, r.expired.index, int(r.expired.logic),
+                    r.cold.ratio(), r.cold.index, int(r.cold.logic), r.cold.pictures, r.cold.texts,
+                    r.expired.worst, r.expired.ratio(), r.expired.index, int(r.expired.logic),
                     r.expired.pictures, r.expired.texts);
         if (r.cold.worst < 0 || r.expired.worst < 0) {
             std::printf("%-12s could not be opened\n", r.name);
             failed = true;
             continue;
         }
-        const double w = std::max(r.cold.worst, r.expired.worst) / steady;
+        const double w = std::max(r.cold.ratio(), r.expired.ratio());
         if (w > worst) {
             worst = w;
             worstName = r.name;
