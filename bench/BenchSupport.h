@@ -63,12 +63,7 @@ inline void replay(SDL_Renderer* r, const std::vector<plat::sdl::DrawCall>& call
             SDL_SetRenderDrawColor(r, c.mod.r, c.mod.g, c.mod.b, c.mod.a);
             SDL_RenderFillRectF(r, &c.dst);
         } else {
-            SDL_SetTextureBlendMode(c.texture, c.blend);
-            SDL_SetTextureColorMod(c.texture, c.mod.r, c.mod.g, c.mod.b);
-            SDL_SetTextureAlphaMod(c.texture, c.mod.a);
-            const SDL_Rect* src = c.src.w > 0 ? &c.src : nullptr;
-            if (c.angle == 0 && c.flip == SDL_FLIP_NONE) SDL_RenderCopyF(r, c.texture, src, &c.dst);
-            else SDL_RenderCopyExF(r, c.texture, src, &c.dst, c.angle, c.hasCentre ? &c.centre : nullptr, c.flip);
+            plat::sdl::sendCopy(r, c);
         }
     }
     SDL_RenderFlush(r);

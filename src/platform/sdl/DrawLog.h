@@ -27,6 +27,16 @@ struct DrawCall {
     std::vector<SDL_Vertex> vertices;
 };
 
+// Sends a recorded copy as it was drawn: its blend mode, modulation, source and turn.
+inline void sendCopy(SDL_Renderer* r, const DrawCall& c) {
+    SDL_SetTextureBlendMode(c.texture, c.blend);
+    SDL_SetTextureColorMod(c.texture, c.mod.r, c.mod.g, c.mod.b);
+    SDL_SetTextureAlphaMod(c.texture, c.mod.a);
+    const SDL_Rect* src = c.src.w > 0 ? &c.src : nullptr;
+    if (c.angle == 0 && c.flip == SDL_FLIP_NONE) SDL_RenderCopyF(r, c.texture, src, &c.dst);
+    else SDL_RenderCopyExF(r, c.texture, src, &c.dst, c.angle, c.hasCentre ? &c.centre : nullptr, c.flip);
+}
+
 // One label as a frame drew it, in canvas units: its box, the text's own extent (outline margin
 // excluded) and the font size asked for and drawn. For the layout tests that no text leaves its box.
 struct LabelFit {

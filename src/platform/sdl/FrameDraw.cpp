@@ -248,15 +248,9 @@ void FrameDraw::send(const Recorded& r, std::vector<DrawCall>* log) {
     const DrawCall& c = r.call;
     sendClip(r.clip);
     switch (c.kind) {
-        case DrawCall::Kind::Copy: {
-            SDL_SetTextureBlendMode(c.texture, c.blend);
-            SDL_SetTextureColorMod(c.texture, c.mod.r, c.mod.g, c.mod.b);
-            SDL_SetTextureAlphaMod(c.texture, c.mod.a);
-            const SDL_Rect* src = c.src.w > 0 ? &c.src : nullptr;
-            if (c.angle == 0 && c.flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, c.texture, src, &c.dst);
-            else SDL_RenderCopyExF(renderer_, c.texture, src, &c.dst, c.angle, c.hasCentre ? &c.centre : nullptr, c.flip);
+        case DrawCall::Kind::Copy:
+            sendCopy(renderer_, c);
             break;
-        }
         case DrawCall::Kind::Fill:
             sendFill(c, log);
             return;

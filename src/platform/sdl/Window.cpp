@@ -2,12 +2,12 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <exception>
-#include <condition_variable>
+#include <iostream>
 #include <mutex>
 #include <optional>
-#include <iostream>
 #include <thread>
 #include <utility>
 
@@ -109,10 +109,7 @@ public:
     Opening(Engine& engine, const WindowOptions& opt) : engine_(engine), opt_(opt) {
         if (kThreaded) thread_ = std::thread([this] { work(); });
     }
-    ~Opening() {
-        setScale(0);
-        if (thread_.joinable()) thread_.join();
-    }
+    ~Opening() { abandon(); }
     Opening(const Opening&) = delete;
     Opening& operator=(const Opening&) = delete;
 
@@ -123,6 +120,12 @@ public:
             scale_ = scale;
         }
         scaleGiven_.notify_one();
+    }
+    // The window did not open: the work stops before the surfaces and is waited for (what it uses
+    // is about to be torn down).
+    void abandon() {
+        setScale(0);
+        if (thread_.joinable()) thread_.join();
     }
     // The tree, made without a renderer. `fault` gets what the engine's first frame threw (a broken
     // table), for the first step to throw in its place.
@@ -199,9 +202,7 @@ WindowLoop::WindowLoop(Engine& engine, const WindowOptions& opt) {
     Opening opening(engine, opt);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         shell::showError("Quen", std::string("无法启动画面 (SDL_Init: ") + SDL_GetError() + ")");
-        opening.setScale(0);
-        std::exception_ptr ignored;
-        opening.join(ignored);
+        opening.abandon();
         tearDown();
         return;
     }
@@ -230,9 +231,7 @@ WindowLoop::WindowLoop(Engine& engine, const WindowOptions& opt) {
     }
     if (!impl->window || !impl->renderer) {
         const std::string why = SDL_GetError();
-        opening.setScale(0);
-        std::exception_ptr ignored;
-        opening.join(ignored);
+        opening.abandon();
         shell::showError("Quen", "无法打开游戏窗口 (" + why + ")");
         return;
     }
