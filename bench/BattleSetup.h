@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "App.h"
+#include "App/App.h"
 #include "BenchGame.h"
 #include "Manager/YaoManager.h"
 #include "Rules/Player.h"

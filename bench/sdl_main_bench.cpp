@@ -12,10 +12,10 @@
 #include <optional>
 #include <vector>
 
-#include "App.h"
+#include "App/App.h"
 #include "Img/ImgItem.h"
 #include "Manager/EquipManager.h"
-#include "ParEfx.h"
+#include "Sp/ParEfx.h"
 #include "UI/UI_Get.h"
 #include "UI/UI_Main.h"
 #include "platform/sdl/SdlCommon.h"

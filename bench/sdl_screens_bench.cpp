@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "App.h"
+#include "App/App.h"
 #include "BattleSetup.h"
 #include "BenchSupport.h"
 #include "Manager/EquipManager.h"

@@ -25,7 +25,7 @@ target_link_libraries(quen_sdl PUBLIC quen_platform
   "${QUEN_WEB_PREFIX}/lib/libfreetype.a" "${QUEN_WEB_PREFIX}/lib/libharfbuzz.a"
   "${QUEN_WEB_PREFIX}/lib/libpng16.a" "${QUEN_WEB_PREFIX}/lib/libz.a")
 
-add_executable(quen src/main.cpp src/main_save.cpp src/main_web.cpp)
+add_executable(quen src/Programs/main.cpp src/Programs/main_save.cpp src/Programs/main_web.cpp)
 target_link_libraries(quen PRIVATE quen_game quen_platform quen_sdl)
 target_compile_definitions(quen PRIVATE QUEN_DEFAULT_ASSETS="/assets" QUEN_VERSION="${PROJECT_VERSION}")
 # SDL's web audio calls these library functions; CMake would mangle the `$` of their names, so the

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/CsvManager.h"
 #include "Rules/Duel.h"
 #include "Rules/Power.h"

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "App.h"
+#include "App/App.h"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "App.h"
+#include "App/App.h"
 #include "SimGame.h"
 #include "platform/LocalDate.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "App.h"
+#include "App/App.h"
 #include "platform/Automation.h"
 #include "platform/DesktopHost.h"
 #include "platform/Engine.h"

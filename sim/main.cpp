@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "App.h"
+#include "App/App.h"
 #include "Run.h"
 #include "platform/LocalDate.h"
 

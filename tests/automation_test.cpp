@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "App.h"
+#include "App/App.h"
 #include "platform/Automation.h"
 #include "platform/Engine.h"
 #include "platform/PrefStore.h"

@@ -2,10 +2,10 @@
 // opacity and the flying stone.
 #include <gtest/gtest.h>
 
-#include "Efx.h"
+#include "Sp/Efx.h"
 #include "Img/ImgHaoshi.h"
 #include "Img/ImgOpacityController.h"
-#include "ParEfx.h"
+#include "Sp/ParEfx.h"
 #include "UI/UI_Main.h"
 #include "support/SceneFixture.h"
 

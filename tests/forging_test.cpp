@@ -12,7 +12,7 @@
 #include "Img/ImgItem.h"
 #include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"
-#include "ParEfx.h"
+#include "Sp/ParEfx.h"
 #include "UI/UI_Get.h"
 #include "UI/UI_Info.h"
 #include "UI/UI_Main.h"

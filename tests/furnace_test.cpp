@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/CsvManager.h"
 #include "UI/UI_Luzi.h"
 #include "UI/UI_Main.h"

@@ -6,7 +6,7 @@
 #include <climits>
 #include <cmath>
 
-#include "App.h"
+#include "App/App.h"
 #include "Img/ImgPartner.h"
 #include "Rules/Power.h"
 #include "Rules/Progress.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"
 #include "UI/UI_Break.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/SaveCheck.h"
 #include "support/SceneFixture.h"
 

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/CsvManager.h"
 #include "UI/UI_Break.h"
 #include "UI/UI_Cover.h"

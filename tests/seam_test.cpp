@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "support/EngineFixture.h"
-#include "ParEfx.h"
+#include "Sp/ParEfx.h"
 #include "platform/Anim.h"
 #include "platform/DesktopHost.h"
 #include "platform/Engine.h"

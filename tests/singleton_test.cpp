@@ -1,7 +1,7 @@
 // One registered object per class: a second copy removes its own node and leaves the first.
 #include <gtest/gtest.h>
 
-#include "Singleton.h"
+#include "App/Singleton.h"
 #include "platform/Engine.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "App.h"
+#include "App/App.h"
 #include "Img/ImgYaoHead.h"
 #include "Manager/SaveCheck.h"
 #include "UI/UI_Qiyu.h"

@@ -11,7 +11,7 @@
 #include "Layer/ValueLayer.h"
 #include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"
-#include "ParEfx.h"
+#include "Sp/ParEfx.h"
 #include "Sp/SpRole.h"
 #include "UI/UI_Battle.h"
 #include "UI/UI_Hun.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "App.h"
+#include "App/App.h"
 #include "Img/ImgAllValue.h"
 #include "Manager/ResManager.h"
 #include "Img/ImgEquipKuang.h"

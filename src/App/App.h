@@ -17,7 +17,7 @@
 #include "Rules/Player.h"
 #include "Rules/Power.h"
 #include "Rules/Progress.h"
-#include "Singleton.h"
+#include "App/Singleton.h"
 #include "platform/PrefStore.h"
 #include "platform/Random.h"
 #include "platform/Sound.h"

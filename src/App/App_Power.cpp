@@ -1,6 +1,6 @@
 // The power formulas as the screens ask for them: each builds the player's snapshot and hands it to
 // the rules (Rules/Power.h) with the registered tables.
-#include "App.h"
+#include "App/App.h"
 #include "Manager/CsvManager.h"
 
 namespace Quen {

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "App.h"
+#include "App/App.h"
 #include "UI/UI_TS.h"
 #include "platform/Engine.h"
 #include "platform/PrefStore.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/SaveCheck.h"
 #include "platform/Engine.h"
 #include "platform/PrefStore.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/CsvManager.h"
 #include "Manager/StoredRanges.h"
 #include "Rules/Forge.h"

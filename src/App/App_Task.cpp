@@ -1,6 +1,6 @@
 // The task chain's counting. Every place that does an action a task can count reports its kind here;
 // only the current task's kind counts, and the count runs on past the target until it is collected.
-#include "App.h"
+#include "App/App.h"
 #include "Rules/Saturate.h"
 #include "Manager/YaoManager.h"
 #include "Manager/CsvManager.h"

@@ -1,6 +1,6 @@
 #include "Img/ImgAllValue.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "UI/ValueText.h"
 
 namespace Quen {

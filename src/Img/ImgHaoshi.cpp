@@ -1,6 +1,6 @@
 #include "Img/ImgHaoshi.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "Rules/Saturate.h"
 #include "UI/UI_Main.h"
 #include "platform/Engine.h"

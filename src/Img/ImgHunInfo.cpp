@@ -1,6 +1,6 @@
 #include "Img/ImgHunInfo.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/CsvManager.h"
 #include "Manager/EquipManager.h"
 #include "Manager/ResManager.h"

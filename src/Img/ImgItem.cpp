@@ -1,10 +1,10 @@
 #include "Img/ImgItem.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"
 #include "Rules/Training.h"
-#include "ParEfx.h"
+#include "Sp/ParEfx.h"
 #include "UI/UI_Info.h"
 #include "platform/Anim.h"
 

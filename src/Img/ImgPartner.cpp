@@ -1,6 +1,6 @@
 #include "Img/ImgPartner.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"
 #include "UI/UI_Partner.h"

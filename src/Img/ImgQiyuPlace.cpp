@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/ResManager.h"
 #include "Rules/Duel.h"
 #include "UI/UI_Pet.h"

@@ -1,6 +1,6 @@
 #include "Img/ImgWuHunBox.h"
 
-#include "App.h"
+#include "App/App.h"
 
 namespace Quen {
 

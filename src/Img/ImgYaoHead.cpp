@@ -1,6 +1,6 @@
 #include "Img/ImgYaoHead.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/ResManager.h"
 #include "UI/UI_Pet.h"
 #include "UI/UI_Qiyu.h"

@@ -1,6 +1,6 @@
 #include "Layer/InfoLayer.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "UI/ValueText.h"
 #include "platform/Engine.h"
 

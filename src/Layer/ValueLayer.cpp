@@ -1,6 +1,6 @@
 #include "Layer/ValueLayer.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/CsvManager.h"
 
 namespace Quen {

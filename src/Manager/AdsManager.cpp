@@ -1,6 +1,6 @@
 #include "Manager/AdsManager.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "UI/UI_TS.h"
 #include "platform/Engine.h"
 

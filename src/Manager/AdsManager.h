@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "Singleton.h"
+#include "App/Singleton.h"
 #include "platform/Host.h"
 #include "platform/Types.h"
 

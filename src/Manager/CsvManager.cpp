@@ -1,6 +1,6 @@
 #include "Manager/CsvManager.h"
 
-#include "App.h"
+#include "App/App.h"
 
 namespace Quen {
 

@@ -8,7 +8,7 @@
 
 #include "Rules/TableCheck.h"
 #include "Rules/Tables.h"
-#include "Singleton.h"
+#include "App/Singleton.h"
 #include "platform/Resources.h"
 
 namespace Quen {

@@ -1,6 +1,6 @@
 #include "Manager/PartnerManager.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/CsvManager.h"
 #include "Manager/EquipManager.h"
 #include "Rules/Partner.h"

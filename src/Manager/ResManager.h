@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Singleton.h"
+#include "App/Singleton.h"
 #include "platform/Resources.h"
 
 namespace Quen {

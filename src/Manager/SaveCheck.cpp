@@ -5,7 +5,7 @@
 #include <set>
 #include <string_view>
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/EquipManager.h"
 #include "Manager/PartnerManager.h"
 #include "Manager/StoredRanges.h"

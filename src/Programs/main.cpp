@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "App.h"
-#include "main_save.h"
+#include "App/App.h"
+#include "Programs/main_save.h"
 #include "Rules/TableCheck.h"
 #include "platform/Automation.h"
 #include "platform/DesktopHost.h"

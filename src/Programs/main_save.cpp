@@ -1,4 +1,4 @@
-#include "main_save.h"
+#include "Programs/main_save.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "main_save.h"
+#include "Programs/main_save.h"
 
 namespace {
 

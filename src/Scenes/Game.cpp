@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/AdsManager.h"
 #include "Scenes/UI_Game.h"
 #include "Scenes/UI_Talk.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "App.h"
+#include "App/App.h"
 #include "Scenes/Game.h"
 #include "Scenes/SpTalk.h"
 #include "platform/Engine.h"

@@ -1,6 +1,6 @@
 #include "Scenes/UI_Set.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "Scenes/Game.h"
 #include "UI/UI_Main.h"
 #include "platform/Engine.h"

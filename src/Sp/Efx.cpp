@@ -1,4 +1,4 @@
-#include "Efx.h"
+#include "Sp/Efx.h"
 
 namespace Quen {
 

@@ -1,4 +1,4 @@
-#include "ParEfx.h"
+#include "Sp/ParEfx.h"
 
 namespace Quen {
 

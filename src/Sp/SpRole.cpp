@@ -1,6 +1,6 @@
 #include "Sp/SpRole.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/ResManager.h"
 #include "Rules/Duel.h"
 #include "UI/UI_Battle.h"

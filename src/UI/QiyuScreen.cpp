@@ -1,6 +1,6 @@
 #include "UI/QiyuScreen.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "Img/ImgYaoHead.h"
 #include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"

@@ -1,6 +1,6 @@
 #include "UI/UI_AllQiyu.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "UI/UI_Change.h"
 #include "UI/UI_Pet.h"
 #include "UI/UI_Qiyu.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "App.h"
-#include "Efx.h"
+#include "App/App.h"
+#include "Sp/Efx.h"
 #include "Layer/InfoLayer.h"
 #include "Manager/AdsManager.h"
 #include "Manager/CsvManager.h"

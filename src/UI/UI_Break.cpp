@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/CsvManager.h"
 #include "UI/UI_Main.h"
 #include "UI/UI_TS.h"

@@ -1,6 +1,6 @@
 #include "UI/UI_Cover.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "UI/UI_Change.h"
 #include "UI/UI_Main.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "App.h"
+#include "App/App.h"
 #include "Rules/Saturate.h"
 #include "Img/ImgEquipKuang.h"
 #include "Manager/CsvManager.h"

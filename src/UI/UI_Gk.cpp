@@ -1,6 +1,6 @@
 #include "UI/UI_Gk.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "Sp/SpRole.h"
 #include "UI/UI_Battle.h"
 

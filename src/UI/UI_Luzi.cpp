@@ -1,6 +1,6 @@
 #include "UI/UI_Luzi.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "Rules/Saturate.h"
 #include "Manager/CsvManager.h"
 #include "Manager/EquipManager.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "App.h"
+#include "App/App.h"
 #include "Img/ImgHaoshi.h"
 #include "Img/ImgItem.h"
 #include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"
-#include "ParEfx.h"
+#include "Sp/ParEfx.h"
 #include "Rules/Saturate.h"
 #include "UI/UI_Qiyu.h"
 #include "UI/UI_Train.h"

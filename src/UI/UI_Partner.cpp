@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "App.h"
+#include "App/App.h"
 #include "Img/ImgPartner.h"
 #include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"

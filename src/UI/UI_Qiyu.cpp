@@ -1,6 +1,6 @@
 #include "UI/UI_Qiyu.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/StoredRanges.h"
 #include "UI/UI_AllQiyu.h"
 #include "UI/UI_YaoInfo.h"

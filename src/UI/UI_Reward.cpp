@@ -1,6 +1,6 @@
 #include "UI/UI_Reward.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "Rules/Saturate.h"
 #include "UI/UI_Main.h"
 

@@ -1,6 +1,6 @@
 #include "UI/UI_School.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "UI/UI_Change.h"
 #include "UI/UI_Hun.h"
 #include "UI/UI_Partner.h"

@@ -1,6 +1,6 @@
 #include "UI/UI_Value.h"
 
-#include "App.h"
+#include "App/App.h"
 #include "Img/ImgAllValue.h"
 #include "Manager/ResManager.h"
 #include "UI/ValueText.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "App.h"
+#include "App/App.h"
 #include "Img/ImgWuHunBox.h"
 #include "Layer/ValueLayer.h"
 #include "Manager/CsvManager.h"
-#include "ParEfx.h"
+#include "Sp/ParEfx.h"
 #include "Rules/Duel.h"
 #include "Rules/Training.h"
 #include "UI/UI_Battle.h"

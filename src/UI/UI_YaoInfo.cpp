@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/ResManager.h"
 #include "Rules/Yao.h"
 #include "UI/UI_Qiyu.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"
 #include "platform/Engine.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "App.h"
+#include "App/App.h"
 #include "Manager/AdsManager.h"
 #include "UI/UI_Change.h"
 #include "UI/UI_Cover.h"
