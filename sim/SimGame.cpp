@@ -8,7 +8,6 @@
 #include "platform/DesktopHost.h"
 #include "platform/Engine.h"
 #include "platform/ScrollView.h"
-#include "platform/Template.h"
 #include "platform/Widgets.h"
 
 namespace quen_sim {
@@ -28,76 +27,53 @@ std::string pressLine(const std::string& handler, std::optional<int> arg) {
 }  // namespace
 
 SimGame::SimGame(std::filesystem::path assets, std::filesystem::path dataDir, uint64_t seed, plat::LocalDate day)
-    : dataDir_(std::move(dataDir)), random_(seed) {
-    resources_ = std::make_unique<plat::Resources>(std::move(assets));
+    : game_(std::move(assets), std::move(dataDir), seed, day, plat::AdsMode::Manual) {
     startDay(day);
 }
 
-SimGame::~SimGame() {
-    plat::engine().resetScene();
-    plat::services() = plat::Services{};
-}
+SimGame::~SimGame() = default;
 
 void SimGame::startDay(plat::LocalDate day) {
-    auto& e = plat::engine();
-    if (scene_) {
+    const bool again = game_.scene != nullptr;
+    if (again) {
         chargeInterstitials();
         log_.push_back("date " + dateText(day));
         log_.push_back("restart");
     }
     hostLogSeen_ = 0;
-    e.resetScene();
-    if (prefs_) prefs_->save();
-    prefs_ = std::make_unique<plat::PrefStore>(dataDir_);
-    host_ = std::make_unique<plat::ScriptedHost>(plat::AdsMode::Manual);
-    audio_ = std::make_unique<plat::RecordingAudio>();
-    auto& sv = e.services;
-    sv = plat::Services{};
-    sv.prefs = prefs_.get();
-    sv.random = &random_;
-    sv.resources = resources_.get();
-    sv.audio = audio_.get();
-    sv.host = host_.get();
-    sv.today = day;
-    sv.quit = [] { plat::engine().requestQuit(); };
-    resources_->clearPrefabs();
-    scene_ = plat::loadScene(*resources_, "screens/scene");
-    e.frame(1.0f / 60);
+    game_.today = day;
+    if (again) game_.restart();
+    else game_.start();
     if (canPress("UI_Logo.btnPress", 1)) press("UI_Logo.btnPress", 1);
     press("UI_Cover.btnStart");
     wait(1.2f);
 }
 
 bool SimGame::canPress(const std::string& handler, std::optional<int> arg) const {
-    return plat::engine().reachableButtons(handler, arg).size() == 1;
+    return plat::HeadlessGame::reachable(handler, arg).size() == 1;
 }
 
 bool SimGame::press(const std::string& handler, std::optional<int> arg, float seconds) {
-    auto found = plat::engine().reachableButtons(handler, arg);
-    if (found.size() != 1) return false;
+    if (!game_.press(handler, arg)) return false;
     log_.push_back(pressLine(handler, arg));
-    found[0]->press();
     seconds_ += seconds;
     chargeInterstitials();
     return true;
 }
 
 void SimGame::chargeInterstitials() {
-    if (!host_) return;
-    for (; hostLogSeen_ < host_->log.size(); ++hostLogSeen_)
-        if (host_->log[hostLogSeen_] == "ShowInterstitialAD") {
+    if (!game_.host) return;
+    const auto& calls = game_.host->log;
+    for (; hostLogSeen_ < calls.size(); ++hostLogSeen_)
+        if (calls[hostLogSeen_] == "ShowInterstitialAD") {
             ++interstitials_;
             seconds_ += plat::DesktopHost::kInterstitialSeconds;
         }
 }
 
 bool SimGame::tap(const std::string& ref, float seconds) {
-    std::string err;
-    plat::Node* n = plat::resolveRef(scene_, ref, err);
-    auto* b = n ? n->get<plat::Button>() : nullptr;
-    if (!b || !n->shownInTree() || !b->pressable || plat::engine().isBlocked(b)) return false;
+    if (!game_.tap(ref)) return false;
     log_.push_back("tap " + ref);
-    b->press();
     seconds_ += seconds;
     chargeInterstitials();
     return true;
@@ -105,8 +81,8 @@ bool SimGame::tap(const std::string& ref, float seconds) {
 
 bool SimGame::tapInList(const std::string& ref, const std::string& viewRef, float seconds) {
     std::string err;
-    plat::Node* n = plat::resolveRef(scene_, ref, err);
-    plat::Node* viewNode = plat::resolveRef(scene_, viewRef, err);
+    plat::Node* n = plat::resolveRef(game_.scene, ref, err);
+    plat::Node* viewNode = plat::resolveRef(game_.scene, viewRef, err);
     auto* b = n ? n->get<plat::Button>() : nullptr;
     auto* view = viewNode ? viewNode->get<plat::ScrollView>() : nullptr;
     if (b && view && n->shownInTree() && viewNode->shownInTree() && plat::engine().isScrolledOut(b)) {
@@ -133,8 +109,7 @@ bool SimGame::tapInList(const std::string& ref, const std::string& viewRef, floa
 }
 
 void SimGame::wait(float seconds) {
-    const int frames = int(std::lround(seconds * 60.0));
-    for (int i = 0; i < frames; ++i) plat::engine().frame(1.0f / 60);
+    game_.wait(seconds);
     char buf[32];
     std::snprintf(buf, sizeof buf, "wait %.4g", seconds);
     log_.push_back(buf);
@@ -142,7 +117,7 @@ void SimGame::wait(float seconds) {
 }
 
 bool SimGame::watchVideo() {
-    if (!host_->deliver("videoSuccess")) return false;
+    if (!game_.host->deliver("videoSuccess")) return false;
     plat::engine().drainPosted();
     log_.push_back("ads success");
     seconds_ += kVideoSeconds;

@@ -15,10 +15,7 @@
 
 #include "platform/LocalDate.h"
 #include "platform/PrefStore.h"
-#include "platform/Random.h"
-#include "platform/Resources.h"
-#include "platform/headless/RecordingAudio.h"
-#include "platform/headless/ScriptedHost.h"
+#include "platform/headless/HeadlessGame.h"
 
 namespace quen_sim {
 
@@ -53,20 +50,14 @@ public:
     int videos() const { return videos_; }
     const std::vector<std::string>& log() const { return log_; }
     void note(const std::string& line) { log_.push_back(line); }
-    plat::PrefStore& prefs() { return *prefs_; }
+    plat::PrefStore& prefs() { return *game_.prefs; }
 
     int interstitials() const { return interstitials_; }
 
     static constexpr float kVideoSeconds = 30.0f;
 
 private:
-    std::filesystem::path dataDir_;
-    std::unique_ptr<plat::Resources> resources_;
-    std::unique_ptr<plat::PrefStore> prefs_;
-    std::unique_ptr<plat::ScriptedHost> host_;
-    std::unique_ptr<plat::RecordingAudio> audio_;
-    plat::Random random_;
-    plat::Node* scene_ = nullptr;
+    plat::HeadlessGame game_;
     // Charges every interstitial the host was asked for since the last look, at the time the desktop
     // host keeps one on screen.
     void chargeInterstitials();
