@@ -11,10 +11,10 @@
 
 namespace plat {
 
-HeadlessGame::HeadlessGame(std::filesystem::path assets, std::filesystem::path dataDir_, uint64_t seed_,
-                           LocalDate today_, AdsMode ads_)
-    : dataDir(std::move(dataDir_)), today(today_), ads(ads_), seed(seed_),
-      resources(std::make_unique<Resources>(std::move(assets))), random(seed_) {}
+HeadlessGame::HeadlessGame(std::filesystem::path assets, std::filesystem::path folder, uint64_t startSeed,
+                           LocalDate day, AdsMode mode)
+    : dataDir(std::move(folder)), today(day), ads(mode), seed(startSeed),
+      resources(std::make_unique<Resources>(std::move(assets))), random(startSeed) {}
 
 HeadlessGame::~HeadlessGame() { stop(); }
 
@@ -22,6 +22,10 @@ void HeadlessGame::start() {
     if (!resources) throw std::logic_error("HeadlessGame: no resources to start on");
     auto& e = engine();
     e.resetScene();
+    // The last start's store is closed before the folder is read again, as a program that ends
+    // before the next one starts.
+    e.services.prefs = nullptr;
+    prefs.reset();
     prefs = std::make_unique<PrefStore>(dataDir);
     host = std::make_unique<ScriptedHost>(ads);
     audio = std::make_unique<RecordingAudio>();

@@ -36,8 +36,8 @@ public:
     // Nothing set: fill in `dataDir` and `resources` (and what else differs) before `start()`.
     HeadlessGame() = default;
     // The set-up in one call; the game is not started yet.
-    HeadlessGame(std::filesystem::path assets, std::filesystem::path dataDir, uint64_t seed, LocalDate today,
-                 AdsMode ads = AdsMode::Manual);
+    HeadlessGame(std::filesystem::path assets, std::filesystem::path folder, uint64_t startSeed, LocalDate day,
+                 AdsMode mode = AdsMode::Manual);
     // Stops the game (see `stop`); the data folder stays.
     ~HeadlessGame();
     HeadlessGame(const HeadlessGame&) = delete;
