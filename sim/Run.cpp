@@ -7,6 +7,8 @@
 
 #include "App/App.h"
 #include "SimGame.h"
+#include "Rules/Power.h"
+#include "Manager/CsvManager.h"
 #include "platform/LocalDate.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +42,14 @@ nlohmann::ordered_json partnerLevels() {
     if (const App* app = App::Instance(); app->partnerManager)
         for (const auto& p : app->partnerManager->partner_list) levels.push_back(p.partner_level);
     return levels;
+}
+
+// The largest chance or resistance the values panel shows now, in percent points.
+double maxChance() {
+    const Quen::rules::Player me = App::Instance()->playerSnapshot();
+    double best = 0;
+    for (int i = 4; i < 16; ++i) best = std::max(best, double(Quen::rules::totalValue(me, Quen::tables(), i)));
+    return std::round(best * 10) / 10;
 }
 
 int countOpenPartners() {
@@ -133,6 +143,15 @@ RunResult runSimulation(const RunConfig& opt) {
                               {"interns", App::Instance()->yaoManager
                                               ? int(App::Instance()->yaoManager->yao_shou_list.size())
                                               : 0},
+                              {"interns_working", App::Instance()->yaoManager
+                                                      ? int(App::Instance()->yaoManager->yao_shou_battle_list.size())
+                                                      : 0},
+                              {"partners_open", countOpenPartners()},
+                              {"luzi_level", App::luzi_level()},
+                              {"total_money", App::total_money()},
+                              {"total_yulu", App::total_yulu()},
+                              {"awakenings", player.counters().awakenings},
+                              {"max_chance", maxChance()},
                               {"idle", idle}});
         }
 
