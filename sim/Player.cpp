@@ -144,11 +144,13 @@ bool Player::promote() {
     game_.press("UI_Main.btnLvUp");
     Quen::UI_Break* br = app->ui_break;
     breakPrice_ = {tier, labelNumber(br->txt_need)};
-    if (ads() && shown(br->btn_video)) {
+    // Cash first, as a player who would rather not watch: the ads player takes the video only when
+    // the cash falls short.
+    if (shown(br->btn_break) && App::total_money() >= labelNumber(br->txt_need)) {
+        game_.press("UI_Break.btnBreak");
+    } else if (ads() && shown(br->btn_video)) {
         game_.press("UI_Break.btnVideo");
         answerVideoOffer(true);
-    } else if (shown(br->btn_break) && App::total_money() >= labelNumber(br->txt_need)) {
-        game_.press("UI_Break.btnBreak");
     }
     if (shown(br)) game_.press("UI_Break.btnClose");
     if (App::break_level() == tier) return false;
@@ -169,11 +171,11 @@ bool Player::raiseFurnace() {
     if (!shown(lz)) return false;
     knownPriceLevel = level;
     knownPrice = labelNumber(lz->txt_need);
-    if (ads() && shown(lz->btn_video)) {
+    if (App::total_money() >= knownPrice) {
+        game_.press("UI_Luzi.btnUp");
+    } else if (ads() && shown(lz->btn_video)) {
         game_.press("UI_Luzi.btnVideo");
         answerVideoOffer(true);
-    } else if (App::total_money() >= knownPrice) {
-        game_.press("UI_Luzi.btnUp");
     }
     if (shown(lz)) game_.press("UI_Luzi.btnClose");
     if (App::luzi_level() == level) return false;
@@ -196,7 +198,9 @@ bool Player::fightStage(bool forChain) {
         game_.wait(0.6f);  // the stone a win dropped flies to its counter
         counters_.stage_stones += App::total_haoshi() - stones;
     }
-    return won;
+    // A battle started is a move, won or lost: the task line counts starts, and a player with even
+    // odds tries again.
+    return true;
 }
 
 bool Player::playBattle() {
@@ -398,8 +402,8 @@ bool Player::recruit() {
     }
     if (canDraw && game_.press("UI_Qiyu.showChou")) {
         bool started = false;
-        if (ads()) started = game_.press("UI_Qiyu.btnChou", 1) && answerVideoOffer(true);
-        else started = game_.press("UI_Qiyu.btnChou", 0);
+        if (App::total_money() >= price) started = game_.press("UI_Qiyu.btnChou", 0);
+        else if (ads()) started = game_.press("UI_Qiyu.btnChou", 1) && answerVideoOffer(true);
         if (started) {
             game_.wait(2.0f);  // the draw animation
             game_.press("UI_Qiyu.bntChou_ok");
