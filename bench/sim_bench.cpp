@@ -2,6 +2,7 @@
 // days of one hour each. Goal: ten simulated days of `noads` in under ten CPU-seconds.
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Run.h"

@@ -152,6 +152,7 @@ RunResult runSimulation(const RunConfig& opt) {
                               {"total_money", App::total_money()},
                               {"total_yulu", App::total_yulu()},
                               {"awakenings", player.counters().awakenings},
+                              {"gifts", player.counters().gifts},
                               {"max_chance", maxChance()},
                               {"idle", idle}});
         }

@@ -48,7 +48,7 @@ MEASURES = [
     ("contracts", lambda d: d["hun_level"]),
     ("awakenings", lambda d: d.get("awakenings", 0)),
     ("cash", lambda d: d.get("total_money", 0)),
-    ("stones", lambda d: d["total_haoshi"]),
+    ("stones_given", lambda d: d.get("gifts", 0)),
     ("max_chance", lambda d: d.get("max_chance", 0)),
 ]
 
@@ -179,7 +179,7 @@ def write_chart(path, sweep, days):
     gp = [f"set terminal pngcairo size {cols * 420},{rows * 300} font 'Noto Sans CJK SC,9'",
           f"set output '{path}'", f"set multiplot layout {rows},{cols} title "
           f"'quen-sim sweep: seeds {sweep['seeds']}, {days} days, p10-p90 shaded, p50 line'",
-          "set grid", "set key top left font ',7'", "set style fill transparent solid 0.22 noborder",
+          "set termoption noenhanced", "set grid", "set key top left font ',7'", "set style fill transparent solid 0.22 noborder",
           f"set xrange [1:{max(days, 2)}]", "set xlabel 'day'"]
     for m, (name, _) in enumerate(MEASURES):
         c = 2 + 3 * m  # p10 column; p50 and p90 follow
