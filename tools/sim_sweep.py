@@ -180,7 +180,7 @@ def write_chart(path, sweep, days):
           f"set output '{path}'", f"set multiplot layout {rows},{cols} title "
           f"'quen-sim sweep: seeds {sweep['seeds']}, {days} days, p10-p90 shaded, p50 line'",
           "set termoption noenhanced", "set grid", "set key top left font ',7'", "set style fill transparent solid 0.22 noborder",
-          f"set xrange [1:{max(days, 2)}]", "set xlabel 'day'"]
+          f"set xrange [1:{max(days, 2)}]", "set xlabel 'day'"] + (["set xtics 1"] if days <= 15 else [])
     for m, (name, _) in enumerate(MEASURES):
         c = 2 + 3 * m  # p10 column; p50 and p90 follow
         plots = []
@@ -219,8 +219,9 @@ def print_summary(sweep, days):
 
 
 def report_days(days):
-    picks = [1, 2, 10, 30, 60, 90]
-    return [d for d in picks if d <= days] or [days]
+    """Days 1, 2, 10, 30, 60 and 90 as far as the run goes, and always its last day."""
+    picks = [d for d in (1, 2, 10, 30, 60, 90) if d < days]
+    return picks + [days]
 
 
 def main(argv):
