@@ -1,8 +1,12 @@
-// Speed of the balance simulator: simulated hours of play per CPU-second, for both policies, playing ten
-// days of one hour each. Goal: ten simulated days of `noads` in under ten CPU-seconds.
+// Speed of the balance simulator: simulated hours of play per CPU-second, for both policies, over a
+// season of one hour a day (90 days; `sim_bench DAYS` for another length), seed 3.
+// Goal: three times the speed the simulator had before its season work, measured on the same season
+// on the development machine: noads 5.2 and ads 3.0 simulated hours per CPU-second.
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Run.h"
 
@@ -14,23 +18,25 @@ double cpuSeconds() {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int days = argc > 1 ? std::max(1, std::atoi(argv[1])) : 90;
     for (auto policy : {quen_sim::Policy::NoAds, quen_sim::Policy::Ads}) {
         quen_sim::RunConfig config;
         config.policy = policy;
         config.hours = 1;
-        config.days = 10;
+        config.days = days;
         config.seed = 3;
         config.assets = QUEN_ASSETS_DIR;
         const double t0 = cpuSeconds();
         const quen_sim::RunResult run = quen_sim::runSimulation(config);
         const double cpu = cpuSeconds() - t0;
         const double hours = run.summary["minutes"].get<int>() / 60.0;
-        const char* name = policy == quen_sim::Policy::Ads ? "ads" : "noads";
-        std::printf("sim %-5s: 10 days, %.1f h played in %.2f CPU-s = %.1f simulated hours per CPU-second\n", name,
-                    hours, cpu, hours / cpu);
-        if (policy == quen_sim::Policy::NoAds)
-            std::printf("  ten days of noads: %.2f CPU-s  goal: <= 10.00 (ratio %.2f)\n", cpu, cpu / 10.0);
+        const bool ads = policy == quen_sim::Policy::Ads;
+        const double before = ads ? 3.0 : 5.2;
+        std::printf("sim %-5s: %d days, %.1f h played in %.2f CPU-s = %.2f simulated hours per CPU-second"
+                    "  goal: >= %.1f (3 x %.1f; ratio %.2f)\n",
+                    ads ? "ads" : "noads", days, hours, cpu, hours / cpu, 3 * before, before,
+                    hours / cpu / (3 * before));
     }
     return 0;
 }

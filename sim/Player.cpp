@@ -71,9 +71,10 @@ int flyingStones() {
 
 }  // namespace
 
-namespace {
-double odds(int battleType, int samples) {
-    const Quen::rules::Player me = App::Instance()->playerSnapshot();
+double Player::odds(int battleType, int samples) {
+    Quen::rules::Player me = App::Instance()->playerSnapshot();
+    for (const OddsMemo& m : oddsMemo_)
+        if (m.battleType == battleType && m.samples == samples && m.me == me) return m.odds;
     int wins = 0;
     for (int k = 0; k < samples; ++k) {
         Quen::rules::Duel d = Quen::rules::makeDuel(me, Quen::tables(), battleType, 7919u * uint32_t(k + 1));
@@ -81,11 +82,12 @@ double odds(int battleType, int samples) {
         Quen::rules::playOut(d);
         wins += d.won();
     }
-    return double(wins) / samples;
+    OddsMemo& slot = oddsMemo_[oddsNext_];
+    oddsNext_ = (oddsNext_ + 1) % oddsMemo_.size();
+    slot = {std::move(me), battleType, samples, double(wins) / samples};
+    return slot.odds;
 }
-}  // namespace
 
-double Player::stageOdds(int samples) { return odds(Quen::rules::kStageBattle, samples); }
 
 bool Player::answerVideoOffer(bool helps) {
     App* app = App::Instance();
@@ -142,11 +144,13 @@ bool Player::promote() {
     game_.press("UI_Main.btnLvUp");
     Quen::UI_Break* br = app->ui_break;
     breakPrice_ = {tier, labelNumber(br->txt_need)};
-    if (ads() && shown(br->btn_video)) {
+    // Cash first, as a player who would rather not watch: the ads player takes the video only when
+    // the cash falls short.
+    if (shown(br->btn_break) && App::total_money() >= labelNumber(br->txt_need)) {
+        game_.press("UI_Break.btnBreak");
+    } else if (ads() && shown(br->btn_video)) {
         game_.press("UI_Break.btnVideo");
         answerVideoOffer(true);
-    } else if (shown(br->btn_break) && App::total_money() >= labelNumber(br->txt_need)) {
-        game_.press("UI_Break.btnBreak");
     }
     if (shown(br)) game_.press("UI_Break.btnClose");
     if (App::break_level() == tier) return false;
@@ -167,11 +171,11 @@ bool Player::raiseFurnace() {
     if (!shown(lz)) return false;
     knownPriceLevel = level;
     knownPrice = labelNumber(lz->txt_need);
-    if (ads() && shown(lz->btn_video)) {
+    if (App::total_money() >= knownPrice) {
+        game_.press("UI_Luzi.btnUp");
+    } else if (ads() && shown(lz->btn_video)) {
         game_.press("UI_Luzi.btnVideo");
         answerVideoOffer(true);
-    } else if (App::total_money() >= knownPrice) {
-        game_.press("UI_Luzi.btnUp");
     }
     if (shown(lz)) game_.press("UI_Luzi.btnClose");
     if (App::luzi_level() == level) return false;
@@ -194,7 +198,9 @@ bool Player::fightStage(bool forChain) {
         game_.wait(0.6f);  // the stone a win dropped flies to its counter
         counters_.stage_stones += App::total_haoshi() - stones;
     }
-    return won;
+    // A battle started is a move, won or lost: the task line counts starts, and a player with even
+    // odds tries again.
+    return true;
 }
 
 bool Player::playBattle() {
@@ -289,6 +295,7 @@ bool Player::training() {
         game_.press("UI_WuHun.btnPage", 1);
         for (int i = 0; i < 50 && App::total_yulu() >= 1 && game_.press("UI_WuHun.btnMake"); ++i) {
             game_.wait(2.0f);
+            dismissPrompts();  // the prompt naming the value raised
             ++counters_.awakenings;
             moved = true;
         }
@@ -296,6 +303,61 @@ bool Player::training() {
     leaveHubs();
     return moved;
 }
+
+namespace {
+
+// The roster's heads as the recruit screen draws them: (head index for `ImgYaoHead[i]`, record).
+std::vector<std::pair<int, std::shared_ptr<Quen::YaoData>>> rosterHeads() {
+    std::vector<std::pair<int, std::shared_ptr<Quen::YaoData>>> heads;
+    int index = 0;
+    for (plat::Node* n : plat::engine().drawOrder())
+        if (auto* h = n->get<Quen::ImgYaoHead>()) {
+            if (h->yao_data) heads.emplace_back(index, h->yao_data);
+            ++index;
+        }
+    return heads;
+}
+
+std::vector<const Quen::rules::YaoData*> rosterView() {
+    std::vector<const Quen::rules::YaoData*> v;
+    for (const auto& y : App::Instance()->yaoManager->yao_shou_list) v.push_back(y.get());
+    return v;
+}
+
+// The intern a player promotes next, read off the roster: of each kind the record at the highest level
+// (the working one first among equals), when its spare copies and the cash pay for the step. None: -1.
+int promotableHead(const std::vector<std::pair<int, std::shared_ptr<Quen::YaoData>>>& heads) {
+    const auto roster = rosterView();
+    for (const auto& [index, y] : heads) {
+        bool top = true;
+        for (const auto& [other, o] : heads)
+            if (o != y && o->yao_shou_index == y->yao_shou_index &&
+                (o->yao_shou_level > y->yao_shou_level ||
+                 (o->yao_shou_level == y->yao_shou_level && o->yao_shou_battle > y->yao_shou_battle) ||
+                 (o->yao_shou_level == y->yao_shou_level && o->yao_shou_battle == y->yao_shou_battle && other < index)))
+                top = false;
+        if (top && Quen::rules::countSpareCopies(roster, *y) >= Quen::rules::promoteNeedNum(y->yao_shou_level) &&
+            App::total_money() >= Quen::rules::promoteNeedMoney(y->yao_shou_level))
+            return index;
+    }
+    return -1;
+}
+
+// The idle intern a player sends to a free place: the highest level, the first in the roster among equals.
+int bestIdleHead(const std::vector<std::pair<int, std::shared_ptr<Quen::YaoData>>>& heads) {
+    int best = -1, level = -1;
+    for (const auto& [index, y] : heads)
+        if (y->yao_shou_battle == 0 && y->yao_shou_level > level) best = index, level = y->yao_shou_level;
+    return best;
+}
+
+int workingCount() { return int(App::Instance()->yaoManager->yao_shou_battle_list.size()); }
+
+bool freePlace() {
+    return workingCount() < std::min(Quen::rules::kMaxWorkers, App::qiyu_place_open());
+}
+
+}  // namespace
 
 bool Player::recruit() {
     App* app = App::Instance();
@@ -306,10 +368,18 @@ bool Player::recruit() {
     const bool canDraw = !full && (ads() || App::total_money() >= price);
     // A full roster gets one more slot a day for a video (the locked head at the roster's end).
     const bool buySlot = full && ads() && slotDay_ != App::day_time();
-    // Interns not yet at work while places are free.
-    const int working = int(app->yaoManager->yao_shou_battle_list.size());
-    const bool idle = working < std::min(Quen::rules::kMaxWorkers, App::qiyu_place_open()) && working < interns;
-    if (!canDraw && !idle && !buySlot) return false;
+    // The ads player opens the locked work places the videos offer, one a visit.
+    const bool openPlace = ads() && App::qiyu_place_open() < Quen::rules::kMaxWorkers && placeDay_ != App::day_time();
+    // An intern not yet at work while a place is free, or one that spare copies and cash can promote.
+    const bool idle = freePlace() && workingCount() < interns;
+    bool promotable = false;
+    {
+        std::vector<std::pair<int, std::shared_ptr<Quen::YaoData>>> records;
+        for (size_t i = 0; i < app->yaoManager->yao_shou_list.size(); ++i)
+            records.emplace_back(int(i), app->yaoManager->yao_shou_list[i]);
+        promotable = promotableHead(records) >= 0;
+    }
+    if (!canDraw && !idle && !buySlot && !openPlace && !promotable) return false;
     if (!game_.press("UI_Main.btnDown", 1)) return false;
     bool moved = false;
     if (buySlot) {
@@ -324,10 +394,16 @@ bool Player::recruit() {
         if (locked >= 0 && game_.tapInList("ImgYaoHead[" + std::to_string(locked) + "]", kRoster) && answerVideoOffer(true))
             moved = true;
     }
+    if (openPlace) {
+        placeDay_ = App::day_time();
+        const int place = App::qiyu_place_open();
+        if (game_.tap("UI_Qiyu.img_qiyu_place[" + std::to_string(place) + "]") && answerVideoOffer(true))
+            moved = App::qiyu_place_open() > place;
+    }
     if (canDraw && game_.press("UI_Qiyu.showChou")) {
         bool started = false;
-        if (ads()) started = game_.press("UI_Qiyu.btnChou", 1) && answerVideoOffer(true);
-        else started = game_.press("UI_Qiyu.btnChou", 0);
+        if (App::total_money() >= price) started = game_.press("UI_Qiyu.btnChou", 0);
+        else if (ads()) started = game_.press("UI_Qiyu.btnChou", 1) && answerVideoOffer(true);
         if (started) {
             game_.wait(2.0f);  // the draw animation
             game_.press("UI_Qiyu.bntChou_ok");
@@ -337,29 +413,31 @@ bool Player::recruit() {
         if (shown(app->ui_qiyu->chou_layer)) game_.press("UI_Qiyu.btnChou_close");
         dismissPrompts();
     }
-    // Every intern's detail: promote with spare copies when the cash allows, and send to work.
-    std::vector<int> heads;
-    int index = 0;
-    for (plat::Node* n : plat::engine().drawOrder())
-        if (auto* h = n->get<Quen::ImgYaoHead>()) {
-            if (h->yao_data) heads.push_back(index);
-            ++index;
-        }
-    for (int i : heads) {
-        if (!game_.tapInList("ImgYaoHead[" + std::to_string(i) + "]", kRoster)) continue;
-        Quen::UI_YaoInfo* info = app->ui_qiyu->ui_yao_info;
-        if (!shown(info)) continue;
-        if (info->total_num >= info->need_up_num && App::total_money() >= info->need_up_money &&
-            game_.press("UI_YaoInfo.btnUp")) {
+    // Only the heads a player has a reason to open: an intern to promote (read off the roster: the
+    // kind's top record with enough spare copies) and the best idle intern for each free place.
+    Quen::UI_YaoInfo* info = app->ui_qiyu->ui_yao_info;
+    for (int step = 0; step < 40; ++step) {
+        const auto heads = rosterHeads();
+        const int up = promotableHead(heads);
+        const int send = up < 0 && freePlace() ? bestIdleHead(heads) : -1;
+        const int head = up >= 0 ? up : send;
+        if (head < 0 || !game_.tapInList("ImgYaoHead[" + std::to_string(head) + "]", kRoster) || !shown(info)) break;
+        const int before = workingCount();
+        const size_t roster = app->yaoManager->yao_shou_list.size();
+        if (up >= 0) {
+            if (!game_.press("UI_YaoInfo.btnUp")) break;
+            dismissPrompts();
+            if (app->yaoManager->yao_shou_list.size() == roster) break;  // refused: nothing used up
             moved = true;
+        } else {
+            if (!shown(info->btn_battle) || !game_.press("UI_YaoInfo.btnBattle")) break;
             dismissPrompts();
-        }
-        if (shown(info) && shown(info->btn_battle) && game_.press("UI_YaoInfo.btnBattle")) {
-            moved = moved || int(app->yaoManager->yao_shou_battle_list.size()) > working;
-            dismissPrompts();
+            if (workingCount() == before) break;
+            moved = true;
         }
         if (shown(info)) game_.press("UI_YaoInfo.btnClose");
     }
+    if (shown(info)) game_.press("UI_YaoInfo.btnClose");
     dismissPrompts();
     if (shown(app->ui_qiyu)) game_.press("UI_Qiyu.btnClose");
     return moved;

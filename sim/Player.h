@@ -3,10 +3,13 @@
 // breaks down the rest, promotes, raises the furnace, fights the next stage when its odds are good,
 // collects tasks, and (with the `ads` policy) accepts every video offer that helps. What it knows of
 // the game it reads as a player does (labels, stored values) or asks of the game's own rules.
+#include <array>
 #include <optional>
 #include <utility>
 #include <string>
 
+#include "Rules/Duel.h"
+#include "Rules/Player.h"
 #include "SimGame.h"
 
 namespace quen_sim {
@@ -41,9 +44,21 @@ public:
     const Counters& counters() const { return counters_; }
 
     // The player's chance of winning the next stage battle, estimated with the game's duel rules.
-    static double stageOdds(int samples = 24);
+    double stageOdds(int samples = 24) { return odds(Quen::rules::kStageBattle, samples); }
 
 private:
+    // The chance of winning a battle of `battleType` now, over `samples` duels with fixed seeds. The
+    // estimate is a pure function of the player's snapshot, so the last answers are kept and a duel
+    // is played again only when something it reads has changed.
+    double odds(int battleType, int samples);
+    struct OddsMemo {
+        Quen::rules::Player me;
+        int battleType = -1, samples = 0;
+        double odds = 0;
+    };
+    std::array<OddsMemo, 2> oddsMemo_;
+    size_t oddsNext_ = 0;
+
     bool closeDialogs();
     // Closes the prompt and reward boxes an action left up.
     void dismissPrompts();
@@ -81,6 +96,8 @@ private:
     std::pair<int, int> contractVideos_{-1, 0};
     // The day (`day_time`) the ads policy last bought a roster slot.
     int slotDay_ = -1;
+    // The day the ads policy last tapped a locked work place (one try a day, whatever the answer).
+    int placeDay_ = -1;
     bool windingDown_ = false;
 };
 

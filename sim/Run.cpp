@@ -7,6 +7,8 @@
 
 #include "App/App.h"
 #include "SimGame.h"
+#include "Rules/Power.h"
+#include "Manager/CsvManager.h"
 #include "platform/LocalDate.h"
 
 namespace fs = std::filesystem;
@@ -15,17 +17,6 @@ using Quen::App;
 namespace quen_sim {
 
 namespace {
-
-// The measures a day must raise to count as progress: the overall stage, the overall level, the
-// contracts won and the promotion tier. Money, stamina or liquor spent on nothing that shows do not.
-struct Progress {
-    int stage = 0, level = 0, contracts = 0, tier = 0;
-    static Progress now() {
-        const App* app = App::Instance();
-        return {app->getTotalGkIndex(), app->getTotalLv() + 1, App::hun_level(), App::break_level()};
-    }
-    bool operator==(const Progress&) const = default;
-};
 
 // What stood still over an idle day, for the dead-end report.
 std::string stoodStill(const Progress& p) {
@@ -42,6 +33,14 @@ nlohmann::ordered_json partnerLevels() {
     return levels;
 }
 
+// The largest chance or resistance the values panel shows now, in percent points.
+double maxChance() {
+    const Quen::rules::Player me = App::Instance()->playerSnapshot();
+    double best = 0;
+    for (int i = 4; i < 16; ++i) best = std::max(best, double(Quen::rules::totalValue(me, Quen::tables(), i)));
+    return std::round(best * 10) / 10;
+}
+
 int countOpenPartners() {
     const App* app = App::Instance();
     int n = 0;
@@ -51,6 +50,20 @@ int countOpenPartners() {
 }
 
 }  // namespace
+
+Progress Progress::now() {
+    const App* app = App::Instance();
+    return {app->getTotalGkIndex(), app->getTotalLv() + 1, App::hun_level(), App::break_level()};
+}
+
+bool IdleDays::endDay(int day, const Progress& before, const Progress& after) {
+    const bool idle = after == before;
+    run_ = idle ? run_ + 1 : 0;
+    idleDays_ += idle;
+    longest_ = std::max(longest_, run_);
+    if (run_ == 2 && deadEndDay_ == 0) deadEndDay_ = day;
+    return idle;
+}
 
 // The first time each milestone holds: {"day", "minute"} (minutes of play since the start).
 static void noteMilestones(nlohmann::ordered_json& m, int day, double minute) {
@@ -84,7 +97,7 @@ RunResult runSimulation(const RunConfig& opt) {
     noteMilestones(milestones, 1, 0);
     std::string deadEnd;
     nlohmann::ordered_json perDay = nlohmann::ordered_json::array();
-    int idleRun = 0, idleDays = 0, longestIdleRun = 0;
+    IdleDays idleDays;
     {
         SimGame game(opt.assets, data, opt.seed, first);
         Player player(game, opt.policy);
@@ -95,13 +108,14 @@ RunResult runSimulation(const RunConfig& opt) {
             const double dayStart = game.seconds();
             const Progress before = Progress::now();
             std::string stuck;
-            while (game.seconds() - dayStart < opt.hours * 3600 && (opt.maxActions < 0 || actions < opt.maxActions)) {
+            const double hours = size_t(day) < opt.dayHours.size() ? opt.dayHours[size_t(day)] : opt.hours;
+            while (game.seconds() - dayStart < hours * 3600 && (opt.maxActions < 0 || actions < opt.maxActions)) {
                 if (game.seconds() / 60 >= nextSample) {
                     timeline.push_back(sampleNow(game.seconds() / 60, day + 1, game.videos()));
                     nextSample += 1;
                 }
                 // The last minutes of a session: what the day offers once is used before quitting.
-                player.windDown(game.seconds() - dayStart > opt.hours * 3600 - 300);
+                player.windDown(game.seconds() - dayStart > hours * 3600 - 300);
                 if (!player.act()) {
                     stuck = player.stuck();
                     break;  // nothing more today: wait for the next day
@@ -111,11 +125,8 @@ RunResult runSimulation(const RunConfig& opt) {
             }
             timeline.push_back(sampleNow(game.seconds() / 60, day + 1, game.videos()));
             const Progress after = Progress::now();
-            const bool idle = after == before;
-            idleRun = idle ? idleRun + 1 : 0;
-            idleDays += idle;
-            longestIdleRun = std::max(longestIdleRun, idleRun);
-            if (idleRun == 2 && deadEnd.empty())
+            const bool idle = idleDays.endDay(day + 1, before, after);
+            if (idleDays.deadEndDay() == day + 1)
                 deadEnd = "day " + std::to_string(day + 1) + ": " + stoodStill(after) + " for two days" +
                           (stuck.empty() ? "" : "; " + stuck);
             perDay.push_back({{"day", day + 1},
@@ -133,6 +144,16 @@ RunResult runSimulation(const RunConfig& opt) {
                               {"interns", App::Instance()->yaoManager
                                               ? int(App::Instance()->yaoManager->yao_shou_list.size())
                                               : 0},
+                              {"interns_working", App::Instance()->yaoManager
+                                                      ? int(App::Instance()->yaoManager->yao_shou_battle_list.size())
+                                                      : 0},
+                              {"partners_open", countOpenPartners()},
+                              {"luzi_level", App::luzi_level()},
+                              {"total_money", App::total_money()},
+                              {"total_yulu", App::total_yulu()},
+                              {"awakenings", player.counters().awakenings},
+                              {"gifts", player.counters().gifts},
+                              {"max_chance", maxChance()},
                               {"idle", idle}});
         }
 
@@ -171,8 +192,8 @@ RunResult runSimulation(const RunConfig& opt) {
         summary["stones_from_stages"] = c.stage_stones;
         summary["milestones"] = milestones;
         summary["per_day"] = perDay;
-        summary["idle_days"] = idleDays;
-        summary["longest_idle_run"] = longestIdleRun;
+        summary["idle_days"] = idleDays.idleDays();
+        summary["longest_idle_run"] = idleDays.longestRun();
         summary["dead_end"] = deadEnd.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(deadEnd);
         summary["store"] = nlohmann::ordered_json::parse(game.prefs().dumpJson());
 

@@ -123,6 +123,29 @@ TEST_F(Power, OnlyTheLastRingWonAndTheMartialSoulAreAdded) {
     EXPECT_FLOAT_EQ(total(9), 2.0f);
 }
 
+TEST_F(Power, AwakeningsFillAChanceOrResistanceOnlyUpToTheCeiling) {
+    // Item type 0 brings 2 to every chance and resistance; awakenings add on top up to 100 and no
+    // further, and a larger item takes its room out of the awakened share. Attributes have no ceiling.
+    struct Case {
+        int index, awakened, quality;
+        float shown;
+    };
+    for (Case c : {Case{5, 50, 0, 52}, Case{5, 98, 0, 100}, Case{5, 191, 0, 100}, Case{14, 300, 0, 100},
+                   Case{5, 98, 1, 100}, Case{5, 0, 0, 2}, Case{5, -5, 0, -3}, Case{0, 500, 0, 510}}) {
+        p.equip_list = {item(0, c.quality, 1, c.index >= 4 && c.index <= 9 ? c.index - 4 : -1,
+                             c.index >= 10 ? c.index - 10 : -1)};
+        p.wuhun_value = {};
+        p.wuhun_value[size_t(c.index)] = c.awakened;
+        EXPECT_FLOAT_EQ(total(c.index), c.shown) << "index " << c.index << ", awakened " << c.awakened;
+    }
+    // Other sources alone past the ceiling are shown as they are; awakenings add nothing to them.
+    p.equip_list = {};
+    p.partner_list[0].partner_open = 1;
+    p.partner_list[0].partner_level = 9 * 30;  // crit +5 per step
+    p.wuhun_value[5] = 10;
+    EXPECT_FLOAT_EQ(total(5), rules::partnerValue(p, tiny(), 5));
+}
+
 TEST_F(Power, TotalsAreRoundedToOneDecimal) {
     // Level 2 of quality 1: 10 x 1.5 x 1.1 = 16.5 (in floats 16.500002); chance 2 x 2 = 4.
     p.equip_list = {item(0, 1, 2)};

@@ -65,3 +65,9 @@ done
 # By its tenth day the ads player's roster is longer than its view: the replay above scrolled it.
 grep -q '^scroll UI_Qiyu/roster ' "$work/ads-10-days/actions.qs" ||
   { echo "ads 10-days: the roster was never scrolled"; exit 1; }
+# The ads player opens the work places the videos offer, and sends an intern to work only into a free
+# place: never more sends than places, however often it visits the roster.
+grep -q '^tap UI_Qiyu.img_qiyu_place\[' "$work/ads-10-days/actions.qs" ||
+  { echo "ads 10-days: no work place was opened"; exit 1; }
+sends=$(grep -c '^press UI_YaoInfo.btnBattle$' "$work/ads-10-days/actions.qs" || true)
+[ "$sends" -le 3 ] || { echo "ads 10-days: $sends interns sent to work for 3 places"; exit 1; }

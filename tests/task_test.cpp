@@ -33,8 +33,8 @@ protected:
 };
 
 // The targets below come from task.csv: a task needs its first-round count plus its per-round
-// increase for every task level (完成造型 30 + 10, 参加开会掰头 5 + 2, 发起合同挑战 1 + 0,
-// 招聘实习生 1 + 0, 分解装备 10 + 5).
+// increase for every task level (完成造型 30 + 6, 参加开会掰头 5 + 1, 发起合同挑战 1 + 0,
+// 招聘实习生 1 + 0, 分解装备 10 + 3).
 
 TEST_F(Tasks, AFreshGameStartsAtTheFirstTaskInRed) {
     EXPECT_EQ(main().txt_task_info->text(), "完成造型 <color=#FF0000FF>( 0 / 30 )</color> 次");
@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{0, 0, 30, "完成造型 <color=#00FF00FF>( 30 / 30 )</color> 次"},
                       // Counts past the goal are kept, and shown as the goal.
                       ColourCase{4, 0, 12, "分解装备 <color=#00FF00FF>( 10 / 10 )</color> 次"},
-                      ColourCase{1, 3, 10, "参加开会掰头 <color=#FF0000FF>( 10 / 11 )</color> 次"},
-                      ColourCase{1, 3, 11, "参加开会掰头 <color=#00FF00FF>( 11 / 11 )</color> 次"},
+                      ColourCase{1, 3, 7, "参加开会掰头 <color=#FF0000FF>( 7 / 8 )</color> 次"},
+                      ColourCase{1, 3, 8, "参加开会掰头 <color=#00FF00FF>( 8 / 8 )</color> 次"},
                       ColourCase{3, 2, 6, "招聘实习生 <color=#00FF00FF>( 1 / 1 )</color> 次"}));
 
 TEST_F(Tasks, OnlyActionsOfTheCurrentKindCount) {
@@ -248,7 +248,7 @@ TEST_F(Tasks, TheChainSurvivesARestart) {
     setTask(1, 2, 1);
     restart();
     enterMainScreen();
-    EXPECT_EQ(main().txt_task_info->text(), "参加开会掰头 <color=#FF0000FF>( 1 / 9 )</color> 次");
+    EXPECT_EQ(main().txt_task_info->text(), "参加开会掰头 <color=#FF0000FF>( 1 / 7 )</color> 次");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <numeric>
+#include <array>
 #include <set>
 
 #include "Rules/Partner.h"
@@ -84,6 +85,45 @@ TEST(WuhunRules, AnAwakeningDrawsEveryValueButTheLastWithItsOwnGain) {
         drawn.insert(j.index);
     }
     EXPECT_EQ(drawn.size(), 15u);
+}
+
+TEST(WuhunRules, AnAwakeningNeverLiftsAChanceOrResistancePastTheCeiling) {
+    // Far from the ceiling the draw is the plain one, draw for draw (old saves play on unchanged).
+    {
+        plat::Random a(9), b(9);
+        std::array<float, 16> shown{};
+        shown.fill(kChanceCeiling - 1);
+        for (int i = 0; i < 500; ++i) {
+            const JueXing plain = drawJueXing(a), held = drawJueXing(b, shown);
+            ASSERT_EQ(plain.index, held.index);
+            ASSERT_EQ(plain.gain, held.gain);
+        }
+    }
+    struct Case {
+        const char* what;
+        std::array<float, 16> shown;
+        std::set<int> allowed;  // the indices an awakening may raise
+    };
+    std::array<float, 16> allFull{};
+    allFull.fill(kChanceCeiling);
+    allFull[0] = allFull[1] = allFull[2] = allFull[3] = 1e6f;  // attributes have no ceiling
+    std::array<float, 16> oneOpen = allFull;
+    oneOpen[7] = kChanceCeiling - 1;  // one point of room: still raised
+    std::array<float, 16> halfPoint = allFull;
+    halfPoint[9] = kChanceCeiling - 0.5f;  // a whole point would pass the ceiling
+    for (const Case& c : {Case{"every chance and resistance full", allFull, {0, 1, 2, 3}},
+                          Case{"one point of room left", oneOpen, {0, 1, 2, 3, 7}},
+                          Case{"less than a point of room", halfPoint, {0, 1, 2, 3}}}) {
+        plat::Random rng(21);
+        std::set<int> drawn;
+        for (int i = 0; i < 3000; ++i) {
+            const JueXing j = drawJueXing(rng, c.shown);
+            ASSERT_TRUE(c.allowed.count(j.index)) << c.what << ": raised " << j.index;
+            EXPECT_EQ(j.gain, j.index == 0 ? 10 : j.index == 1 ? 100 : 1);
+            drawn.insert(j.index);
+        }
+        EXPECT_EQ(drawn, c.allowed) << c.what << ": every value with room is still drawn";
+    }
 }
 
 TEST(PartnerRules, AGiftGainsAtMostOneLevelAndOneAttributePoint) {

@@ -88,11 +88,11 @@ TEST_F(Training, TheSchoolButtonOpensTheHubAndEachHubClosesThroughTheFade) {
 
 TEST_F(Training, TheRingIsAwardedWhenTheScreenComesBackWithItsNeedReached) {
     strongPlayer();
-    App::hun_damage(1499);
+    App::hun_damage(1199);
     openHun();
-    EXPECT_EQ(hun().need_damage, 1500) << "0.15 in the table";
-    EXPECT_EQ(hun().txt_damage->text(), "1499 / 1500");
-    EXPECT_NEAR(hun().img_damage->fillAmount, 0.99933f, 0.0001f);
+    EXPECT_EQ(hun().need_damage, 1200) << "0.12 in the table";
+    EXPECT_EQ(hun().txt_damage->text(), "1199 / 1200");
+    EXPECT_NEAR(hun().img_damage->fillAmount, 0.99917f, 0.0001f);
     EXPECT_FALSE(shown(app().ui_ts));
     EXPECT_EQ(hun().txt_hun_name->text(), "实习合同");
     const auto* res = Quen::ResManager::Instance();
@@ -112,7 +112,7 @@ TEST_F(Training, TheRingIsAwardedWhenTheScreenComesBackWithItsNeedReached) {
     EXPECT_EQ(App::task_complete(), 1);
     ASSERT_TRUE(fightToTheEnd());
     ASSERT_TRUE(shown(battle().ui_lose_hun));
-    EXPECT_GT(App::hun_damage(), 1499) << "stored as dealt, before the ring is settled";
+    EXPECT_GT(App::hun_damage(), 1199) << "stored as dealt, before the ring is settled";
     EXPECT_EQ(App::hun_level(), 0);
 
     press("UI_Battle.btnResult", 1);

@@ -86,16 +86,33 @@ QUALITIES = [
 # Promotion tiers: tier b covers overall levels 10b+1 .. 10b+10 as shown.
 # The cost is what the promotion out of tier b takes; the last tier has no
 # next tier, its cost is kept only so that every row has the same shape.
-TIERS = [
-    ("见习造型师", 50), ("初级造型师", 100), ("中级造型师", 150), ("高级造型师", 200),
-    ("资深造型师", 250), ("造型组长", 300), ("造型主管", 400), ("造型经理", 500),
-    ("造型总监", 600), ("首席造型师", 700), ("创意总监", 800), ("艺术总监", 1000),
-    ("品牌副总裁", 1200), ("首席执行官", 1400), ("董事长", 1600), ("时尚教父", 2000),
-    # The long game, for a player who plays every day for months: 400 more a tier.
-    ("时尚泰斗", 2400), ("潮流宗师", 2800), ("风格大师", 3200), ("美学权威", 3600),
-    ("行业领袖", 4000), ("时尚元老", 4400), ("潮流传奇", 4800), ("殿堂造型师", 5200),
-    ("时尚巨擘", 5600), ("风尚缔造者", 6000), ("终身成就者", 6400), ("造型之神", 6800),
+TIER_NAMES = [
+    "见习造型师", "初级造型师", "中级造型师", "高级造型师", "资深造型师", "造型组长", "造型主管",
+    "造型经理", "造型总监", "首席造型师", "创意总监", "艺术总监", "品牌副总裁", "首席执行官", "董事长",
+    "时尚教父",
+    # The long game, for a player who plays every day for months.
+    "时尚泰斗", "潮流宗师", "风格大师", "美学权威", "行业领袖", "时尚元老", "潮流传奇", "殿堂造型师",
+    "时尚巨擘", "风尚缔造者", "终身成就者",
+    # A season of videos every day: the player who watches one whenever it helps climbs about as far
+    # in three months as these reach, so the top stays ahead of it.
+    "传世造型师", "时尚领航者", "潮流掌门", "风尚名宿", "美学宗匠", "造型圣手", "潮流帝师", "风格宗主",
+    "时尚星魁", "殿堂宗师", "美学至尊", "时尚不朽", "潮流永恒", "风尚神话", "造型传说", "时尚之巅",
+    "造型之神",
 ]
+EARLY_TIER_COST = [50, 100, 150, 200, 250, 300, 400, 500, 600, 700, 800]
+
+
+def tier_cost(b):
+    """Cash of the promotion out of tier b. From tier 11 on 50 more a tier: about what a player
+    without videos earns while forging through a tier (stage wins and task rewards, 150-300 a day,
+    a tier in five to seven days, since the daily stamina grows with the tier), so the cash of a
+    season is spent as it comes in, neither piling up unused nor holding the level for days."""
+    if b < len(EARLY_TIER_COST):
+        return EARLY_TIER_COST[b]
+    return 1000 + 50 * (b - 11)
+
+
+TIERS = [(name, tier_cost(b)) for b, name in enumerate(TIER_NAMES)]
 
 # The chance in percent that a won stage battle (工作) drops an ability stone,
 # by promotion tier; the stones are what colleagues grow on without videos.
@@ -105,7 +122,7 @@ def stage_stone_chance(tier):
 
 # The stamina a new day tops the character up to, by promotion tier: the day's forges.
 def daily_stamina(tier):
-    return 50 + 5 * tier
+    return 100 + 10 * tier
 
 
 # Furnace ("电脑") levels 0..8: upgrade price and the odds of quality 0..8 in
@@ -172,7 +189,7 @@ INTERNS = [
 # in units of 10000, flat bonus to attack/life/defence/agility (only the newest
 # contract counts), quality counted from 1.
 CONTRACTS = [
-    ("实习合同", 0.15, 20, 200, 8, 10, 3),
+    ("实习合同", 0.12, 20, 200, 8, 10, 3),
     ("劳务合同", 2.0, 60, 600, 24, 30, 4),
     ("正式合同", 6.0, 150, 1500, 60, 70, 5),
     ("年薪合同", 15.0, 350, 3500, 140, 160, 6),
@@ -194,11 +211,11 @@ PARTNERS = [
 # The main screen writes "<text> ( count / target ) 次".  The rewards of row r
 # are paid when the task before it is collected (row 0 after the fifth task).
 TASKS = [
-    ("完成造型", 30, 10, 100, 150, 5),
-    ("参加开会掰头", 5, 2, 30, 50, 2),
-    ("发起合同挑战", 1, 0, 40, 60, 2),
-    ("招聘实习生", 1, 0, 40, 80, 3),
-    ("分解装备", 10, 5, 50, 80, 3),
+    ("完成造型", 30, 6, 100, 225, 5),
+    ("参加开会掰头", 5, 1, 30, 75, 2),
+    ("发起合同挑战", 1, 0, 40, 90, 2),
+    ("招聘实习生", 1, 0, 40, 120, 3),
+    ("分解装备", 10, 3, 50, 120, 3),
 ]
 
 # Martial soul opponents ("茅台" training), star levels 0..4 of one day.

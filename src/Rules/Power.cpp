@@ -1,5 +1,7 @@
 #include "Rules/Power.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "Rules/Saturate.h"
@@ -48,7 +50,15 @@ float totalValue(const Player& p, const Tables& t, int index) {
         s = s + interns;
         s = s + partnerValue(p, t, index);
     }
-    if (index >= 0 && index < kValueCount) s = s + float(p.wuhun_value[size_t(index)]);
+    if (index >= 0 && index < kValueCount) {
+        const float awakened = float(p.wuhun_value[size_t(index)]);
+        // A chance or resistance takes from its awakenings only what keeps it at the ceiling: the
+        // duel holds chance minus resistance to 0..100, so points above it would do nothing and
+        // read as nonsense. The stored bonus stays whole; what the other sources add later comes
+        // out of the awakened share.
+        s = index <= 3 ? s + awakened : s + std::clamp(kChanceCeiling - s, 0.0f, std::max(awakened, 0.0f)) +
+                                              std::min(awakened, 0.0f);
+    }
     return roundOneDecimal(s);
 }
 

@@ -19,9 +19,15 @@ float specialValue(const Player& p, const Tables& t, int index);
 // Sum of the partner bonuses whose bonus index is `index`.
 float partnerValue(const Player& p, const Tables& t, int index);
 
+// The highest a chance or resistance of the player (value indices 4 to 15) reads with its awakenings,
+// in percent points. The duel holds chance minus resistance to 0..100, so a point above 100 does
+// nothing in a battle and reads as nonsense on the values panel.
+inline constexpr float kChanceCeiling = 100.0f;
+
 // The player's value `index` (0 to 15): the worn pieces that have it; for the attributes the interns
 // as a percentage of that, the last soul ring won and the partners' base values; for the others the
-// interns and the partners as points; then the martial soul. Rounded.
+// interns and the partners as points; then the martial soul, of which a chance or resistance takes
+// only what keeps it at kChanceCeiling. Rounded.
 float totalValue(const Player& p, const Tables& t, int index);
 // totalValue of 0 to 15, each rounded, added in index order.
 float allValue(const Player& p, const Tables& t);

@@ -32,10 +32,27 @@ int wuhunStar(const Tables& t, int wuhun_star_lv) {
 
 int wuhunLiquor(int star) { return addSat(addSat(star, star), 1); }
 
+namespace {
+int awakeningGain(int index) { return index == 0 ? 10 : index == 1 ? 100 : 1; }
+}  // namespace
+
 JueXing drawJueXing(plat::Random& rng) {
     JueXing j;
     j.index = rng.range(0, 15);
-    j.gain = j.index == 0 ? 10 : j.index == 1 ? 100 : 1;
+    j.gain = awakeningGain(j.index);
+    return j;
+}
+
+JueXing drawJueXing(plat::Random& rng, const std::array<float, 16>& shown) {
+    const auto full = [&](int i) { return i >= 4 && shown[size_t(i)] + float(awakeningGain(i)) > kChanceCeiling; };
+    JueXing j = drawJueXing(rng);
+    if (!full(j.index)) return j;
+    int open[15];
+    int n = 0;
+    for (int i = 0; i < 15; ++i)
+        if (!full(i)) open[n++] = i;
+    j.index = open[rng.range(0, n)];
+    j.gain = awakeningGain(j.index);
     return j;
 }
 

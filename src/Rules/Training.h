@@ -3,6 +3,9 @@
 // contract challenge (six rings won one after the other by damage added up over battles) and the
 // martial soul training (five battles a day against a rising star level, liquor for each win, one
 // liquor per awakening).
+#include <array>
+
+#include "Rules/Power.h"
 #include "Rules/Tables.h"
 #include "platform/Random.h"
 
@@ -46,5 +49,11 @@ struct JueXing {
     int gain = 0;
 };
 JueXing drawJueXing(plat::Random& rng);
+
+// An awakening for a character whose values panel shows `shown` (indices 0 to 15): drawn as above,
+// but a chance or resistance the gain would lift above kChanceCeiling (Rules/Power.h) is not raised; another value
+// index below its ceiling is drawn in its place, uniformly (the four attributes have none, so one is
+// always left). With no value near the ceiling it draws exactly as drawJueXing.
+JueXing drawJueXing(plat::Random& rng, const std::array<float, 16>& shown);
 
 }  // namespace Quen::rules

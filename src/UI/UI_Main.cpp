@@ -1,5 +1,7 @@
 #include "UI/UI_Main.h"
 
+#include "Rules/Power.h"
+
 #include <algorithm>
 
 #include "App/App.h"
@@ -112,9 +114,11 @@ void UI_Main::dealMainValue() {
     drawnRevision_ = App::stateRevision();
     dealRoleImage();  // the look follows the level, however it was reached
     App* app = App::Instance();
+    // One snapshot of the character for every value this redraw shows.
+    const rules::Player me = app->playerSnapshot();
     static const char* const kAttributeNames[4] = {"攻击: ", "生命: ", "防御: ", "敏捷: "};
     for (int i = 0; i < 4; ++i)
-        txt_main_value[size_t(i)]->setText(kAttributeNames[i] + numberText(app->getTotalValue(i)));
+        txt_main_value[size_t(i)]->setText(kAttributeNames[i] + numberText(rules::totalValue(me, tables(), i)));
 
     const Grid& tiers = tables().level_name_data;
     const int tierRows = rows(tiers);
@@ -132,7 +136,7 @@ void UI_Main::dealMainValue() {
     txt_total_power->setText(std::to_string(App::total_power()));
     txt_total_haoshi->setText(std::to_string(App::total_haoshi()));
     txt_luzi_level->setText("等级: " + std::to_string(App::luzi_level() + 1LL));
-    txt_total_value->setText("魅力: " + std::to_string(static_cast<long long>(app->getAllValue())));
+    txt_total_value->setText("魅力: " + std::to_string(static_cast<long long>(rules::allValue(me, tables()))));
 
     // Promotion opens the next tier, whose title and cost are the next row of the tier table. The top
     // tier has no such row, so the player stays at its last level and is not offered a promotion that

@@ -1,6 +1,7 @@
 #include "UI/UI_WuHun.h"
 
 #include <algorithm>
+#include <array>
 
 #include "App/App.h"
 #include "Img/ImgWuHunBox.h"
@@ -8,6 +9,7 @@
 #include "Manager/CsvManager.h"
 #include "Sp/ParEfx.h"
 #include "Rules/Duel.h"
+#include "Rules/Power.h"
 #include "Rules/Training.h"
 #include "UI/UI_Battle.h"
 #include "UI/UI_TS.h"
@@ -132,7 +134,11 @@ void UI_WuHun::btnMake() {
 }
 
 void UI_WuHun::makeJueXing() {
-    const rules::JueXing j = rules::drawJueXing(gameRandom());
+    // What the values panel shows now: an awakening never lifts a chance or resistance past the ceiling.
+    const rules::Player me = App::Instance()->playerSnapshot();
+    std::array<float, 16> shown{};
+    for (int i = 0; i < 16; ++i) shown[size_t(i)] = rules::totalValue(me, tables(), i);
+    const rules::JueXing j = rules::drawJueXing(gameRandom(), shown);
     const std::string name = cellText(tables().equip_value_data, j.index + 1, 0);
     App::Instance()->ui_ts->show(name + " + " + std::to_string(j.gain) + (j.index >= 4 ? "%" : ""));
     App::setWuHunValue(j.index, rules::addSat(App::getWuHunValue(j.index), j.gain));

@@ -15,7 +15,7 @@ press UI_School.show
 expect UI_School shown
 press UI_School.btnHunHuan
 expect UI_Hun.txt_hun_name text "实习合同"
-expect UI_Hun.txt_damage text "0 / 1500"
+expect UI_Hun.txt_damage text "0 / 1200"
 expect UI_Hun.btn_battle shown
 expect UI_Hun.btn_video_battle hidden
 press UI_Hun.btnBattle 0
