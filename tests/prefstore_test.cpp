@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <optional>
+#include <regex>
 #include <stdexcept>
 #include <vector>
 
@@ -23,6 +24,13 @@ namespace {
 const char* stepName(Step s) {
     static const char* const names[] = {"TempWritten", "TempSynced", "BackupMade", "Renamed", "FolderSynced"};
     return names[int(s)];
+}
+
+// A temp file's name without what makes it unique to its writer ("prefs.json.tmp-412-3" is
+// "prefs.json.tmp").
+std::string shortName(const fs::path& path) {
+    static const std::regex unique(R"((\.tmp)-[0-9]+-[0-9]+$)");
+    return std::regex_replace(path.filename().string(), unique, "$1");
 }
 
 // The host's file steps, watched: every call is logged (a file's sync with the size of what its
@@ -38,7 +46,7 @@ public:
     int syncFile(int fd, const fs::path& path) override {
         struct stat st {};
         ::fstat(fd, &st);
-        return step("sync " + path.filename().string() + " (" + std::to_string(st.st_size) + " bytes)",
+        return step("sync " + shortName(path) + " (" + std::to_string(st.st_size) + " bytes)",
                     [&] { return FileSync::syncFile(fd, path); });
     }
     int syncFolder(const fs::path& folder) override {
@@ -49,7 +57,7 @@ public:
             log.push_back("link refused");
             return linkRefusal;
         }
-        return step("link " + from.filename().string() + " " + to.filename().string(),
+        return step("link " + shortName(from) + " " + shortName(to),
                     [&] { return FileSync::link(from, to); });
     }
 
@@ -85,6 +93,15 @@ protected:
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
+    }
+    // The names of the temp files in the folder, one a line; empty when none is left.
+    std::string tempFiles() const {
+        std::string names;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir_, ec))
+            if (e.path().filename().string().find(".tmp") != std::string::npos)
+                names += e.path().filename().string() + "\n";
+        return names;
     }
     // Contents of every kept-aside file, by file name order.
     std::vector<std::string> keptAside(const std::string& prefix) const {
@@ -147,7 +164,7 @@ TEST_F(PrefStoreTest, SavedStateSurvivesANewStoreAndThePreviousFileIsTheBackup) 
     PrefStore again(dir_);
     EXPECT_EQ(again.dumpJson(), R"({"b":1,"a":2,"c":"升职"})");
     EXPECT_EQ(read("prefs.json.bak"), R"({"b":1,"a":2})");
-    EXPECT_FALSE(fs::exists(path("prefs.json.tmp")));
+    EXPECT_EQ(tempFiles(), "");
     EXPECT_EQ(again.takeNotice(), "");
 }
 
@@ -238,8 +255,7 @@ TEST_F(PrefStoreTest, TheMainFileIsInPlaceAtEveryStepOfASave) {
     s.save();
     EXPECT_EQ(seen.size(), 5u);
     EXPECT_EQ(read("prefs.json.bak"), oldState);
-    EXPECT_FALSE(fs::exists(path("prefs.json.bak.tmp")));
-    EXPECT_FALSE(fs::exists(path("prefs.json.tmp")));
+    EXPECT_EQ(tempFiles(), "");
 
     // The backup is a file of its own: the next save changes the main file, not the old state.
     s.setSaveHook({});
@@ -321,8 +337,7 @@ TEST_F(PrefStoreTest, ARefusedSyncIsARefusedSave) {
         }
         EXPECT_TRUE(s.saveFailing());
         EXPECT_EQ(read("prefs.json"), c.renamed ? newState : oldFile);
-        EXPECT_FALSE(fs::exists(path("prefs.json.tmp")));
-        EXPECT_FALSE(fs::exists(path("prefs.json.bak.tmp")));
+        EXPECT_EQ(tempFiles(), "");
 
         sync.refuseAt.clear();
         sync.log.clear();
@@ -617,8 +632,7 @@ TEST_F(PrefStoreTest, ARefusedStepKeepsThePreviousFileAndLeavesNoTempFile) {
             EXPECT_THROW(s.save(), plat::SaveError);
             EXPECT_TRUE(s.saveFailing());
             EXPECT_EQ(s.dumpJson(), newState) << "memory keeps the changes";
-            EXPECT_FALSE(fs::exists(path("prefs.json.tmp")));
-            EXPECT_FALSE(fs::exists(path("prefs.json.bak.tmp")));
+            EXPECT_EQ(tempFiles(), "");
             if (step == Step::Renamed) {
                 EXPECT_EQ(read("prefs.json"), newState) << "refused after the new file was in place";
             } else if (oldFile) {

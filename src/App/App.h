@@ -132,6 +132,16 @@ public:
     // works again.
     static void saveProgress();
 
+    // While saves are refused, they are tried again without waiting for a change: every
+    // kRetrySeconds of real time (the game's update), and at once with `now` (the page going into the
+    // background, where frames stop). The player is told when one gets through.
+    static constexpr double kRetrySeconds = 5.0;
+    static void retryRefusedSave(bool now = false);
+    void update(float dt) override;
+    // The save tried once more as the game ends: empty when everything is saved, else the words that
+    // tell the player, before the game closes, what is lost and why.
+    static std::string saveAtQuit();
+
     // One player action that writes several stored values (a promotion, an upgrade, a reward, wearing
     // a piece), saved once at its end: a kill loses the whole action or nothing. Nestable; open one
     // at the top of every handler that writes more than one key. A refused save at its end is

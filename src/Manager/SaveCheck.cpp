@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cctype>
-#include <set>
 #include <string_view>
 
 #include "App/App.h"
@@ -92,17 +91,8 @@ std::optional<StoredKind> storedKind(const std::string& key) {
 
 std::optional<Json> checkSave(const std::string& text, std::string& problem) {
     problem.clear();
-    // A key given twice would be read as its last value; the file was not written by the game.
-    std::set<std::string> seen;
-    std::string twice;
-    Json::parser_callback_t noteKeys = [&](int depth, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::key && depth == 1 && !seen.insert(parsed.get<std::string>()).second &&
-            twice.empty())
-            twice = parsed.get<std::string>();
-        return true;
-    };
     plat::JsonProblem fault;
-    Json j = plat::parseJson<Json>(text, fault, noteKeys);
+    Json j = plat::parseJson<Json>(text, fault);
     if (fault) {
         problem = fault.message();
         return std::nullopt;
@@ -111,8 +101,14 @@ std::optional<Json> checkSave(const std::string& text, std::string& problem) {
         problem = std::string("not one JSON object but ") + j.type_name();
         return std::nullopt;
     }
-    if (!twice.empty()) {
-        problem = "key \"" + twice + "\" is given twice";
+    // A key given twice would be read as its last value; the file was not written by the game.
+    if (!fault.repeatedKeys.empty()) {
+        problem = "key \"" + fault.repeatedKeys.front() + "\" is given twice";
+        return std::nullopt;
+    }
+    // Nothing the game stores: importing it would replace the save with a new player's.
+    if (j.empty()) {
+        problem = "it holds no value of this game (an empty object)";
         return std::nullopt;
     }
     for (const auto& [key, value] : j.items()) {

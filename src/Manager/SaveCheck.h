@@ -19,7 +19,7 @@ enum class StoredKind { Int, Text, EquipManager, YaoManager, PartnerManager };
 // kept aside for any of these when the game could not read them ("EquipManager.bad", "total_money.bad").
 std::optional<StoredKind> storedKind(const std::string& key);
 
-// The store in `text` when it is one this game can read: one JSON object, no key twice, every key
+// The store in `text` when it is one this game can read: one JSON object of at least one key, no key twice, every key
 // known and of its kind (ints within 32 bits), every count within its range (Manager/StoredRanges.h),
 // every collection text one its loader reads. Otherwise
 // nullopt, and `problem` says what is wrong in one line naming the key.
