@@ -105,6 +105,12 @@ public:
     void SaveEquipData();
     void SaveYaoData();
     void SavePartnerData();
+    // The forged piece shown and not yet decided on, stored under kWaitingPieceKey in the same save
+    // as the stamina it cost and cleared in the same save as the choice, so a game killed with the
+    // result dialog up shows the same choice at the next start. A stored piece the game cannot read
+    // is kept aside as any unreadable stored text (see App_Save.cpp).
+    static constexpr const char* kWaitingPieceKey = "get_wait_equip";
+    void LoadWaitingPiece();
 
     // ---- stored values
     QUEN_STORED_KEYS(QUEN_STORED_INT)

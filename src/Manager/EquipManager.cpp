@@ -125,4 +125,17 @@ std::shared_ptr<EquipManager> EquipManager::fromJson(const std::string& text, st
     return m;
 }
 
+std::string EquipManager::pieceToJson(const EquipData& piece) { return savedjson::recordToJson(piece).dump(); }
+
+bool EquipManager::pieceFromJson(const std::string& text, EquipData& piece, std::string& problem) {
+    problem.clear();
+    savedjson::Json j;
+    if (!savedjson::parseObject(text, "the piece", j, problem)) return false;
+    std::vector<std::string> missing;
+    EquipData read;
+    if (!savedjson::recordFromJson(j, read, "the piece", missing, problem)) return false;
+    piece = read;
+    return true;
+}
+
 }  // namespace Quen

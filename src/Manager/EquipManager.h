@@ -129,6 +129,12 @@ public:
     // with absent members at their defaults and `problem` describing them. Anything else: nullptr with
     // `problem` set.
     static std::shared_ptr<EquipManager> fromJson(const std::string& text, std::string& problem);
+
+    // One piece alone, in the form of a record of the list (the forged piece that waits for the
+    // player's choice is stored so). Reading: false with `problem` set for anything but one object
+    // of the record's members; absent members take their defaults.
+    static std::string pieceToJson(const EquipData& piece);
+    static bool pieceFromJson(const std::string& text, EquipData& piece, std::string& problem);
 };
 
 }  // namespace Quen

@@ -32,6 +32,7 @@ constexpr std::array kFamilies{
     KeyFamily{"EquipManager", StoredKind::EquipManager, false},
     KeyFamily{"YaoManager", StoredKind::YaoManager, false},
     KeyFamily{"PartnerManager", StoredKind::PartnerManager, false},
+    KeyFamily{"get_wait_equip", StoredKind::EquipPiece, false},
 };
 
 // The side key under which a value the game could not read is kept (App_Save.cpp).
@@ -66,6 +67,12 @@ std::string kindProblem(StoredKind kind, const Json& value) {
         case StoredKind::EquipManager: reads = EquipManager::fromJson(text, problem) != nullptr; break;
         case StoredKind::YaoManager: reads = YaoManager::fromJson(text, problem) != nullptr; break;
         case StoredKind::PartnerManager: reads = PartnerManager::fromJson(text, problem) != nullptr; break;
+        case StoredKind::EquipPiece: {
+            EquipData unused;
+            if (!EquipManager::pieceFromJson(text, unused, problem))
+                return "holds no piece the game can show: " + problem;
+            break;
+        }
         case StoredKind::Int:
         case StoredKind::Text: break;
     }

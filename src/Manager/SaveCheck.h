@@ -11,7 +11,8 @@ namespace Quen {
 
 // The kinds of value the store holds: ints, free texts, and the collection texts, each read by its
 // manager's `fromJson`.
-enum class StoredKind { Int, Text, EquipManager, YaoManager, PartnerManager };
+// EquipPiece: one record of the worn list's form (the forged piece waiting for a choice), or empty.
+enum class StoredKind { Int, Text, EquipManager, YaoManager, PartnerManager, EquipPiece };
 
 // The kind the game stores under `key`, or nullopt for a key it does not know. Known are the int keys
 // of `App::defaultOf`, the families of numbered keys (a base name followed at once by an item's
