@@ -1,6 +1,7 @@
 #include "platform/PrefStore.h"
 #include "platform/FileRead.h"
 #include "platform/FolderLock.h"
+#include "platform/JsonRead.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -1020,4 +1021,38 @@ TEST_F(PrefStoreTest, KeysGivenTwiceAreReadWithTheirLastValueAndTold) {
 
     write("prefs.json", R"({"a":1,"b":{"a":1,"a":2},"c":"{\"a\":1,\"a\":2}"})");
     EXPECT_EQ(PrefStore(dir_).takeNotice(), "") << "only the store's own keys count";
+}
+
+// The reader's one scan finds the nesting, NUL bytes and the outermost object's members without
+// building anything, and is not fooled by brackets, colons or quotes inside texts and comments.
+TEST(JsonRead, OneScanFindsTheNestingAndNulBytesOutsideTextsAndComments) {
+    using plat::JsonFault;
+    const std::string deep(70, '[');
+    struct Case {
+        const char* name;
+        std::string text;
+        bool comments;
+        JsonFault fault;
+        std::vector<std::string> repeated;
+    };
+    const Case cases[] = {
+        {"brackets in a text", R"({"a":")" + deep + R"("})", false, JsonFault::None, {}},
+        {"escaped quotes and a backslash at a text's end", R"({"a":"\"[[\\","b":"\\"})", false, JsonFault::None, {}},
+        {"brackets in comments", "{\"a\":1 // " + deep + "\n /* " + deep + " */}", true, JsonFault::None, {}},
+        {"64 levels", std::string(64, '[') + std::string(64, ']'), false, JsonFault::None, {}},
+        {"65 levels", std::string(65, '[') + std::string(65, ']'), false, JsonFault::TooDeep, {}},
+        {"a NUL after a deep part", deep + std::string(1, '\0'), false, JsonFault::NulByte, {}},
+        {"a NUL in a comment", "{\"a\":1 // x" + std::string(1, '\0') + "\n}", true, JsonFault::NulByte, {}},
+        {"colons in texts and nested objects", R"({"a:b":"c:d","e":{"f":1,"f":2}})", false, JsonFault::None, {}},
+        {"a key three times and another twice", R"({"k":1,"j":1,"k":2,"j":2,"k":3})", false, JsonFault::None, {"k", "j"}},
+        {"cut short", R"({"a":[1,2)", false, JsonFault::Syntax, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::JsonProblem problem;
+        const auto j = plat::parseJson<nlohmann::ordered_json>(c.text, problem, c.comments);
+        EXPECT_EQ(problem.fault, c.fault) << problem.message();
+        EXPECT_EQ(problem.repeatedKeys, c.repeated);
+        EXPECT_EQ(j.is_discarded(), c.fault != JsonFault::None);
+    }
 }
