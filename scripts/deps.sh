@@ -6,6 +6,7 @@ PKGS=(g++ cmake ninja-build pkg-config
       nlohmann-json3-dev libgtest-dev libbenchmark-dev
       fonts-noto-cjk fonts-noto-color-emoji fontconfig python3 locales gnuplot-nox
       desktop-file-utils appstream
+      strace util-linux  # the real file steps of one save; flock and setpriv for the data folder's tests
       xvfb xdotool x11-utils imagemagick)  # the full-screen test on a display without a window manager
 source "$(dirname "$0")/apt.sh"
 mapfile -t missing < <(apt_missing "${PKGS[@]}")

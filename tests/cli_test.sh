@@ -187,6 +187,9 @@ refused "a fraction" '{"luzi_level":2.5}' 'key "luzi_level" must be a 32-bit who
 refused "a broken collection" '{"EquipManager":"{\"equip_list\":[{\"equip_lv\":\"x\"}]}"}' 'key "EquipManager" holds a collection its loader cannot read'
 refused "a key twice" '{"total_money":1,"total_money":2}' 'key "total_money" is given twice'
 refused "nested 70 000 levels deep" "$deep" 'not valid JSON: nested deeper than 64 levels'
+refused "an empty object" '{}' 'it holds no value of this game'
+refused "a worn list of five million pieces" "$(python3 -c 'print("{\"EquipManager\":\"{\\\"equip_list\\\":[" + ",".join(["{}"] * 5000000) + "]}\"}", end="")')" \
+  'key "EquipManager" holds 5000000 pieces in equip_list'
 printf '{"total_money":1}\0{"cheat_mode":1}' > "$work/import.json"
 refused_file "bytes after a NUL" 'it holds a NUL byte'
 rm -f "$work/import.json" && mkfifo "$work/import.json"
@@ -208,5 +211,101 @@ check "export into a missing folder is 2" test $? -eq 2
 check "export with a script is 2" test $? -eq 2
 "$quen" --data-dir "$work/player" --export-save >/dev/null 2>&1
 check "export without a file is 2" test $? -eq 2
+
+# One game per data folder. A game in its window (SDL's dummy video, so its frames keep the clock)
+# holds the folder while it runs: a second start says so and ends, export and import are refused, and
+# none of them touches the save. The kernel frees the folder when the game ends, a kill included.
+run "$work/once" 'set pref total_money 21\n'
+cp "$work/once/prefs.json" "$work/once.before"
+held() { ! flock -n "$work/once" true; }
+wait_held() { for _ in $(seq 100); do held && return 0; sleep 0.1; done; return 1; }
+printf 'wait 4\nset pref total_money 42\n' > "$work/long.qs"
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$quen" --data-dir "$work/once" --seed 1 --date 2026-12-23 \
+  --script "$work/long.qs" >/dev/null 2>"$work/first.err" &
+first=$!
+check "a running game holds its data folder" wait_held
+printf 'set pref total_money 99\n' > "$work/s.qs"
+"$quen" --headless --data-dir "$work/once" --seed 1 --date 2026-12-23 --script "$work/s.qs" >/dev/null 2>"$work/err"
+check "a second start exits 2" test $? -eq 2
+check "a second start says the game is open" grep -qF '游戏已在运行' "$work/err"
+"$quen" --data-dir "$work/once" --export-save "$work/once.json" >/dev/null 2>"$work/err"
+check "export beside a running game is 2" test $? -eq 2
+check "export beside a running game says why" grep -qF 'the game is running on' "$work/err"
+check "export beside a running game writes nothing" test ! -e "$work/once.json"
+"$quen" --data-dir "$work/once" --import-save "$work/carried.json" >/dev/null 2>"$work/err"
+check "import beside a running game is 2" test $? -eq 2
+check "the save is untouched by all three" cmp -s "$work/once/prefs.json" "$work/once.before"
+wait "$first"
+check "the first game runs to its end" test $? -eq 0
+check "the first game's progress is kept" grep -qF '"total_money":42' "$work/once/prefs.json"
+check "the folder is free once the game ends" bash -c "flock -n '$work/once' true"
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$quen" --data-dir "$work/once" --seed 1 --date 2026-12-23 \
+  --script "$work/long.qs" >/dev/null 2>&1 &
+first=$!
+wait_held && kill -9 "$first"; wait "$first" 2>/dev/null
+run "$work/once" 'expect pref total_money 42\n'
+check "a killed game leaves no lock behind" test "$rc" -eq 0
+
+# A save this user may not read (mode 000) is left exactly as it is; the game starts from the backup
+# and tells why in Chinese. Root reads any file, so as root the game runs as nobody for this.
+as_player=()
+[ "$(id -u)" -eq 0 ] && as_player=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+mkdir -p "$work/sealed" && chmod 777 "$work/sealed"
+printf '{"total_money":55}' > "$work/sealed/prefs.json"
+printf '{"total_money":33}' > "$work/sealed/prefs.json.bak"
+chmod 000 "$work/sealed/prefs.json" && chmod 666 "$work/sealed/prefs.json.bak"
+printf 'expect pref total_money 33\nexpect UI_TS shown\nprint UI_TS.txt_info\n' > "$work/sealed.qs" && chmod 644 "$work/sealed.qs"
+out=$("${as_player[@]}" "$quen" --headless --data-dir "$work/sealed" --seed 1 --date 2026-12-23 --script "$work/sealed.qs" 2>"$work/err")
+rc=$?
+check "an unreadable save: the game starts from the backup" test "$rc" -eq 0
+[ "$rc" -eq 0 ] || cat "$work/err"
+check "an unreadable save: told in Chinese" grep -qF '存档文件 prefs.json 没有读取权限，无法读取，文件原样保留；本次从备份恢复' <<<"$out"
+check "an unreadable save: left as it is" test "$(stat -c '%a %s' "$work/sealed/prefs.json")" = "0 18"
+check "an unreadable save: nothing kept aside" bash -c "! compgen -G '$work/sealed/prefs.json.bad-*' >/dev/null"
+
+# A link that points at nothing beside a backup (the save was moved away, the link left) starts
+# from that backup.
+mkdir -p "$work/moved-away" && ln -s ../gone/prefs.json "$work/moved-away/prefs.json"
+printf '{"total_money":64}' > "$work/moved-away/prefs.json.bak"
+run "$work/moved-away" 'expect pref total_money 64\nexpect UI_TS shown\n'
+check "a dangling link with a backup beside it starts from the backup" test "$rc" -eq 0
+
+# The real file steps of one save, in the order that makes it durable: the temp file is synced, the
+# backup made, the temp file renamed over the save, then the folder synced. (strace watches the
+# program's own system calls; the unit tests can only watch a stand-in.)
+if command -v strace >/dev/null; then
+  run "$work/traced" 'set pref total_money 1\n'
+  printf 'set pref total_money 2\n' > "$work/s.qs"
+  strace -f -y -e trace=fsync,fdatasync,rename,renameat,renameat2,link,linkat -o "$work/trace" \
+    "$quen" --headless --data-dir "$work/traced" --seed 1 --date 2026-12-23 --script "$work/s.qs" >/dev/null 2>&1
+  check "traced save exits 0" test $? -eq 0
+  check "traced save is on disk" grep -qF '"total_money":2' "$work/traced/prefs.json"
+  python3 - "$work/trace" "$work/traced" <<'PY'
+import re, sys
+trace, folder = sys.argv[1], sys.argv[2]
+calls = [l.split(None, 1)[1].strip() for l in open(trace) if re.match(r'\d+\s+(fsync|fdatasync|rename|renameat2?|linkat?)\(', l)]
+# The last save: from the last sync of a temp file of prefs.json to the folder's sync after it.
+starts = [i for i, c in enumerate(calls) if re.match(r'f(data)?sync\(\d+<[^>]*/prefs\.json\.tmp-\d+-\d+>\)\s*= 0', c)]
+if not starts:
+    sys.exit("no synced temp file of prefs.json in the trace")
+steps = calls[starts[-1]:]
+temp = re.search(r'<([^>]*)>', steps[0]).group(1)
+rename = next((i for i, c in enumerate(steps) if c.startswith('rename') and temp.split('/')[-1] in c
+               and c.rstrip().endswith('= 0') and re.search(r'/prefs\.json"\)', c)), None)
+if rename is None:
+    sys.exit("the synced temp file is not renamed over prefs.json:\n" + "\n".join(steps))
+backup = next((i for i, c in enumerate(steps) if c.startswith('rename') and 'prefs.json.bak"' in c), None)
+if backup is None or backup > rename:
+    sys.exit("the backup is not made before the rename:\n" + "\n".join(steps))
+after = steps[rename + 1:]
+if not any(re.match(r'f(data)?sync\(\d+<[^>]*/' + re.escape(folder.rstrip('/').split('/')[-1]) + r'>\)\s*= 0', c)
+           for c in after):
+    sys.exit("the folder is not synced after the rename:\n" + "\n".join(steps))
+PY
+  check "one save's real steps: temp synced, backup made, renamed, folder synced" test $? -eq 0
+else
+  echo "FAIL strace is missing (scripts/deps.sh installs it): the real file steps go unchecked"
+  fails=$((fails + 1))
+fi
 
 exit $((fails > 0))

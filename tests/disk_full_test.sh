@@ -55,12 +55,31 @@ check "the game runs on and the script holds" test "$rc" -eq 0
 [ "$rc" -eq 0 ] || echo "$err"
 check "the cause is logged" grep -q "No space left on device" <<<"$err"
 check "the last good save is intact" cmp -s "$data/prefs.json" "$work/good.json"
-check "no temp file is left" test ! -e "$data/prefs.json.tmp"
+check "no temp file is left" bash -c "! compgen -G '$data/prefs.json*tmp*' >/dev/null"
+check "at quit the player is told what is lost" grep -qF '关闭游戏后，上次成功保存之后的进度会丢失' <<<"$err"
+check "the try at quit is logged" grep -qF 'progress not saved at quit' <<<"$err"
 
 # Room again: the next start tells nothing, and its first change is saved.
 rm -f "$data/filler"
 run 'wait 0.1\nexpect UI_TS hidden\nexpect UI_Cover shown\npress UI_Cover.btnStart\nwait 1.2\npress UI_Main.btnDaTie\nwait 0.1\nexpect UI_TS hidden\n'
 check "with room again nothing is told" test "$rc" -eq 0
 check "with room again the change is saved" grep -qF '"total_power":199' "$data/prefs.json"
+
+# The disk fills while the game runs; space is freed with the game still running: the game saves on
+# its own within a few seconds (no change needed), says so, and quits with nothing lost.
+dd if=/dev/zero of="$data/filler" bs=4k 2>/dev/null
+# The piece forged above waits for its choice; breaking it down is the change the full disk refuses.
+printf 'wait 0.1\npress UI_Cover.btnStart\nwait 1.2\nexpect UI_Get shown\npress UI_Get.btnGet 0\nwait 0.1\nexpect UI_TS.txt_info text "%s"\npress UI_TS.btnClose 1\nwait 8\nexpect UI_TS.txt_info text "进度已重新保存。"\n' "$notice" > "$work/s.qs"
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$quen" --data-dir "$data" --seed 1 --date 2026-12-23 --script "$work/s.qs" \
+  >"$work/out" 2>"$work/err" &
+game=$!
+for _ in $(seq 100); do grep -q "progress not saved" "$work/err" && break; sleep 0.1; done
+rm -f "$data/filler"
+wait "$game"
+rc=$?
+check "space freed while running: the script holds" test "$rc" -eq 0
+[ "$rc" -eq 0 ] || cat "$work/err"
+check "space freed while running: saved without a change" grep -qF '"get_wait_equip":""' "$data/prefs.json"
+check "space freed while running: nothing told at quit" bash -c "! grep -qF '关闭游戏后' \"\$1\"" _ "$work/err"
 
 [ "$fails" -eq 0 ]

@@ -111,6 +111,41 @@ TEST(Duel, BaseDamageAndCritFollowTheDamageFormula) {
     }
 }
 
+// Each chance is checked against its own resistance and no other: a chance of 100 against its own
+// resistance of 100 never happens, against any other resistance of 100 always does. The shooter holds
+// the stun, crit, combo and lifesteal chances and the dodge and counter resistances; the target the rest.
+TEST(Duel, EachChanceMeetsItsOwnResistanceAndNoOther) {
+    enum : int { K_STUN = 10, K_CRIT = 11, K_COMBO = 12, K_DODGE = 13, K_COUNTER = 14, K_STEAL = 15 };
+    struct Kind {
+        const char* name;
+        int chance, resistance;
+        bool targetsChance;  // the target rolls it (dodge, counter) against the shooter's resistance
+        bool ShotResult::*effect;
+    };
+    const Kind kinds[] = {
+        {"stun", STUN, K_STUN, false, &ShotResult::stun},       {"crit", CRIT, K_CRIT, false, &ShotResult::crit},
+        {"combo", COMBO, K_COMBO, false, &ShotResult::combo},   {"dodge", DODGE, K_DODGE, true, &ShotResult::dodge},
+        {"counter", COUNTER, K_COUNTER, true, &ShotResult::counter},
+        {"lifesteal", STEAL, K_STEAL, false, &ShotResult::lifesteal},
+    };
+    for (const Kind& k : kinds) {
+        for (const Kind& against : kinds) {
+            SCOPED_TRACE(std::string(k.name) + " at 100 against the resistance to " + against.name + " at 100");
+            FighterStats a = fighter(10, 1000, 1), t = fighter(0, 100000);
+            (k.targetsChance ? t : a).value[k.chance] = 100;
+            (k.targetsChance ? a : t).value[against.resistance] = 100;
+            a.hp = 900;  // room for a heal to show
+            Duel d(a, t, plat::StreamRandom(5));
+            d.fighters[0].sp_hp = 900;
+            Recorder rec;
+            d.start(&rec);
+            while (!d.shotInFlight()) d.tick(0.02f);
+            const ShotResult r = d.land();
+            EXPECT_EQ(r.*k.effect, &k != &against);
+        }
+    }
+}
+
 TEST(Duel, LifestealHealsATenthAndAtLeastOneUpToTheMaximum) {
     struct Case { float atk; int hpBefore; int heal; int hpAfter; };
     for (Case c : {Case{9, 50, 1, 51}, Case{25, 50, 2, 52}, Case{10, 50, 1, 51}, Case{25, 100, 2, 100}}) {

@@ -1,7 +1,12 @@
 #include "platform/PrefStore.h"
+#include "platform/FileRead.h"
+#include "platform/FolderLock.h"
+#include "platform/JsonRead.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <optional>
+#include <regex>
 #include <stdexcept>
 #include <vector>
 
@@ -23,6 +29,13 @@ namespace {
 const char* stepName(Step s) {
     static const char* const names[] = {"TempWritten", "TempSynced", "BackupMade", "Renamed", "FolderSynced"};
     return names[int(s)];
+}
+
+// A temp file's name without what makes it unique to its writer ("prefs.json.tmp-412-3" is
+// "prefs.json.tmp").
+std::string shortName(const fs::path& path) {
+    static const std::regex unique(R"((\.tmp)-[0-9]+-[0-9]+$)");
+    return std::regex_replace(path.filename().string(), unique, "$1");
 }
 
 // The host's file steps, watched: every call is logged (a file's sync with the size of what its
@@ -38,7 +51,7 @@ public:
     int syncFile(int fd, const fs::path& path) override {
         struct stat st {};
         ::fstat(fd, &st);
-        return step("sync " + path.filename().string() + " (" + std::to_string(st.st_size) + " bytes)",
+        return step("sync " + shortName(path) + " (" + std::to_string(st.st_size) + " bytes)",
                     [&] { return FileSync::syncFile(fd, path); });
     }
     int syncFolder(const fs::path& folder) override {
@@ -49,7 +62,7 @@ public:
             log.push_back("link refused");
             return linkRefusal;
         }
-        return step("link " + from.filename().string() + " " + to.filename().string(),
+        return step("link " + shortName(from) + " " + shortName(to),
                     [&] { return FileSync::link(from, to); });
     }
 
@@ -85,6 +98,15 @@ protected:
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
+    }
+    // The names of the temp files in the folder, one a line; empty when none is left.
+    std::string tempFiles() const {
+        std::string names;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir_, ec))
+            if (e.path().filename().string().find(".tmp") != std::string::npos)
+                names += e.path().filename().string() + "\n";
+        return names;
     }
     // Contents of every kept-aside file, by file name order.
     std::vector<std::string> keptAside(const std::string& prefix) const {
@@ -147,7 +169,7 @@ TEST_F(PrefStoreTest, SavedStateSurvivesANewStoreAndThePreviousFileIsTheBackup) 
     PrefStore again(dir_);
     EXPECT_EQ(again.dumpJson(), R"({"b":1,"a":2,"c":"升职"})");
     EXPECT_EQ(read("prefs.json.bak"), R"({"b":1,"a":2})");
-    EXPECT_FALSE(fs::exists(path("prefs.json.tmp")));
+    EXPECT_EQ(tempFiles(), "");
     EXPECT_EQ(again.takeNotice(), "");
 }
 
@@ -238,8 +260,7 @@ TEST_F(PrefStoreTest, TheMainFileIsInPlaceAtEveryStepOfASave) {
     s.save();
     EXPECT_EQ(seen.size(), 5u);
     EXPECT_EQ(read("prefs.json.bak"), oldState);
-    EXPECT_FALSE(fs::exists(path("prefs.json.bak.tmp")));
-    EXPECT_FALSE(fs::exists(path("prefs.json.tmp")));
+    EXPECT_EQ(tempFiles(), "");
 
     // The backup is a file of its own: the next save changes the main file, not the old state.
     s.setSaveHook({});
@@ -321,8 +342,7 @@ TEST_F(PrefStoreTest, ARefusedSyncIsARefusedSave) {
         }
         EXPECT_TRUE(s.saveFailing());
         EXPECT_EQ(read("prefs.json"), c.renamed ? newState : oldFile);
-        EXPECT_FALSE(fs::exists(path("prefs.json.tmp")));
-        EXPECT_FALSE(fs::exists(path("prefs.json.bak.tmp")));
+        EXPECT_EQ(tempFiles(), "");
 
         sync.refuseAt.clear();
         sync.log.clear();
@@ -617,8 +637,7 @@ TEST_F(PrefStoreTest, ARefusedStepKeepsThePreviousFileAndLeavesNoTempFile) {
             EXPECT_THROW(s.save(), plat::SaveError);
             EXPECT_TRUE(s.saveFailing());
             EXPECT_EQ(s.dumpJson(), newState) << "memory keeps the changes";
-            EXPECT_FALSE(fs::exists(path("prefs.json.tmp")));
-            EXPECT_FALSE(fs::exists(path("prefs.json.bak.tmp")));
+            EXPECT_EQ(tempFiles(), "");
             if (step == Step::Renamed) {
                 EXPECT_EQ(read("prefs.json"), newState) << "refused after the new file was in place";
             } else if (oldFile) {
@@ -785,4 +804,255 @@ TEST_F(PrefStoreTest, AtomicWriteFileReplacesTheWholeFile) {
     plat::atomicWriteFile(path("link.json"), "旧");
     EXPECT_TRUE(fs::is_symlink(path("link.json")));
     EXPECT_EQ(read("text.json"), "旧");
+}
+
+// The old file holds its old bytes until the new one is renamed over it, and a step that is refused
+// leaves the old file as it was and no temp file behind: an export and window.json are replaced in
+// one step or not at all.
+TEST_F(PrefStoreTest, AtomicWriteFileNeverWritesTheTargetInPlace) {
+    const std::string old = "the file as it was";
+    for (const char* refused : {"", "sync text.json", "sync folder"}) {
+        SCOPED_TRACE(std::string("refused: ") + refused);
+        fs::remove_all(dir_);
+        write("text.json", old);
+        std::string atSync;  // the target while the new bytes are synced
+        struct Watch : StandInSync {
+            std::function<void()> onSync;
+            int syncFile(int fd, const fs::path& p) override {
+                onSync();
+                return StandInSync::syncFile(fd, p);
+            }
+        } watch;
+        watch.refuseAt = refused;
+        watch.onSync = [&] { atSync = read("text.json"); };
+        bool threw = false;
+        try {
+            plat::atomicWriteFile(path("text.json"), "新的内容", watch);
+        } catch (const plat::SaveError& e) {
+            threw = true;
+            EXPECT_EQ(e.code(), EIO);
+        }
+        EXPECT_EQ(atSync, old) << "the new bytes are synced in a file of their own";
+        EXPECT_EQ(threw, *refused != '\0');
+        // A refused folder sync comes after the rename: the new file is in place, only not durable.
+        EXPECT_EQ(read("text.json"), std::string(refused) == "sync text.json" ? old : "新的内容");
+        EXPECT_EQ(tempFiles(), "");
+    }
+}
+
+// The reader's limit and the writer's are one: a file of exactly kMaxReadBytes is read, one byte more
+// is not; a save of exactly that many bytes is written, one byte more is refused (EFBIG, the player
+// told, everything kept in memory, the old file untouched), so the game never writes what it would
+// refuse to read at the next start.
+TEST_F(PrefStoreTest, TheGameWritesOnlyWhatItReadsBack) {
+    constexpr size_t limit = plat::kMaxReadBytes;
+    fs::create_directories(dir_);
+    for (const auto& [size, read] : {std::pair{limit, true}, std::pair{limit + 1, false}}) {
+        SCOPED_TRACE(size);
+        std::ofstream(path("big"), std::ios::binary) << std::string(size, 'x');
+        const plat::FileRead r = plat::readWholeFile(path("big"));
+        EXPECT_EQ(r.result, read ? plat::FileRead::Result::Read : plat::FileRead::Result::TooLarge);
+        EXPECT_EQ(r.text.size(), read ? size : 0);
+    }
+    fs::remove(path("big"));
+
+    PrefStore s(dir_);
+    // {"k":"…"} is the text and 8 bytes around it.
+    s.setString("k", std::string(limit - 8, 'x'));
+    ASSERT_EQ(s.dumpJson().size(), limit);
+    s.save();
+    EXPECT_EQ(fs::file_size(path("prefs.json")), limit);
+    EXPECT_EQ(PrefStore(dir_).getString("k", "").size(), limit - 8) << "read back at the next start";
+
+    s.setString("k", std::string(limit - 7, 'x'));
+    try {
+        s.save();
+        ADD_FAILURE() << "a save past the limit was written";
+    } catch (const plat::SaveError& e) {
+        EXPECT_EQ(e.code(), EFBIG);
+    }
+    EXPECT_TRUE(s.saveFailing());
+    EXPECT_EQ(s.getString("k", "").size(), limit - 7) << "kept in memory";
+    EXPECT_EQ(fs::file_size(path("prefs.json")), limit) << "the last good save untouched";
+    EXPECT_EQ(tempFiles(), "");
+}
+
+// Two writers of one file (two stores on one folder here; two programs whose saves link to one file
+// in life) each write a temp file of their own: one's save in the middle of the other's neither
+// fails nor leaves a file that does not parse. Leftovers of a writer that is gone are removed when a
+// store is opened; a live writer's are not.
+TEST_F(PrefStoreTest, TempNamesNeverCollide) {
+    PrefStore a(dir_), b(dir_);
+    a.setInt("a", 1);
+    b.setInt("b", 2);
+    bool nested = false;
+    a.setSaveHook([&](Step at) {
+        if (at != Step::TempWritten || nested) return;
+        nested = true;
+        b.save();  // the other writer's whole save, while this one's temp file is written
+        EXPECT_EQ(PrefStore(dir_).dumpJson(), R"({"b":2})");
+        EXPECT_NE(tempFiles(), "") << "the first writer's temp file is not taken for a leftover";
+    });
+    EXPECT_NO_THROW(a.save());
+    EXPECT_TRUE(nested);
+    EXPECT_EQ(PrefStore(dir_).dumpJson(), R"({"a":1})") << "the last rename wins, whole";
+    EXPECT_EQ(tempFiles(), "");
+
+    // Pids that no process holds (above the kernel's pid limit), pid 1 (alive), an older version's name.
+    write("prefs.json.tmp-99999999-3", "{");
+    write("prefs.json.bak.tmp-99999999-4", "{");
+    write("prefs.json.tmp", "{");
+    write("prefs.json.tmp-1-0", "{");
+    PrefStore c(dir_);
+    EXPECT_EQ(tempFiles(), "prefs.json.tmp-1-0\n");
+}
+
+// One game per data folder: while one holds the folder, a second claim is refused at once (without
+// waiting); the holder's end, a kill included, frees it.
+TEST_F(PrefStoreTest, OneGameHoldsTheDataFolderUntilItEnds) {
+    using State = plat::FolderLock::State;
+    {
+        plat::FolderLock first(dir_);
+        EXPECT_EQ(first.state(), State::Held) << "the folder is made when missing";
+        EXPECT_EQ(plat::FolderLock(dir_).state(), State::InUse);
+    }
+    EXPECT_EQ(plat::FolderLock(dir_).state(), State::Held) << "released with its holder";
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        plat::FolderLock held(dir_);
+        const char c = held.state() == State::Held ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        ::pause();  // killed here, holding the folder
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    EXPECT_EQ(plat::FolderLock(dir_).state(), State::InUse) << "another process holds it";
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(plat::FolderLock(dir_).state(), State::Held) << "a killed game leaves no lock behind";
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+// A read-only save (or a link to one) is the player's to keep as it is: a save over it is refused as
+// any refused save (EACCES, everything kept in memory), and the file stays, read-only, as it was.
+TEST_F(PrefStoreTest, AReadOnlySaveIsNeverReplaced) {
+    const fs::path elsewhere = dir_.string() + "_elsewhere";
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "a link to a read-only file" : "a read-only file");
+        fs::remove_all(dir_);
+        fs::remove_all(elsewhere);
+        fs::create_directories(elsewhere);
+        const fs::path file = linked ? elsewhere / "real.json" : path("prefs.json");
+        fs::create_directories(dir_);
+        std::ofstream(file) << R"({"money":5})";
+        if (linked) fs::create_symlink(file, path("prefs.json"));
+        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+        PrefStore s(dir_);
+        EXPECT_EQ(s.getInt("money", 0), 5) << "read as usual";
+        s.setInt("money", 6);
+        try {
+            s.save();
+            ADD_FAILURE() << "a read-only save was replaced";
+        } catch (const plat::SaveError& e) {
+            EXPECT_EQ(e.code(), EACCES);
+        }
+        EXPECT_TRUE(s.saveFailing());
+        EXPECT_EQ(s.getInt("money", 0), 6);
+        std::ifstream in(file);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        EXPECT_EQ(ss.str(), R"({"money":5})");
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        EXPECT_EQ(linked, fs::is_symlink(path("prefs.json")));
+        EXPECT_EQ(tempFiles(), "");
+        fs::permissions(file, fs::perms::owner_write, std::filesystem::perm_options::add);
+    }
+    fs::remove_all(elsewhere);
+}
+
+// A link that points at nothing starts from the backup where it points, else from the backup beside
+// the link (the save as it was before it was linked away), as for any missing save, and says so.
+TEST_F(PrefStoreTest, ADanglingLinkStartsFromTheBackupBesideIt) {
+    const fs::path elsewhere = dir_.string() + "_elsewhere";
+    struct Case {
+        const char* name;
+        std::optional<std::string> there, beside;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the backup beside the link", std::nullopt, R"({"money":3})", R"({"money":3})"},
+        {"the backup where it points comes first", R"({"money":4})", R"({"money":3})", R"({"money":4})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::remove_all(elsewhere);
+        fs::create_directories(elsewhere);
+        fs::create_directories(dir_);
+        const fs::path real = elsewhere / "real.json";
+        fs::create_symlink(real, path("prefs.json"));
+        if (c.there) std::ofstream(real.string() + ".bak") << *c.there;
+        if (c.beside) write("prefs.json.bak", *c.beside);
+        PrefStore s(dir_);
+        EXPECT_EQ(s.dumpJson(), c.expected);
+        EXPECT_EQ(s.takeNotice(), "存档 prefs.json 是一个链接，它所指的 " + real.string() +
+                                      " 找不到；已从备份恢复，进度会保存到链接所指之处。");
+    }
+    fs::remove_all(elsewhere);
+}
+
+// Keys given twice (a hand-edited file) are read with their last value, at the first one's place,
+// and the player is told once, naming them.
+TEST_F(PrefStoreTest, KeysGivenTwiceAreReadWithTheirLastValueAndTold) {
+    write("prefs.json", R"({"a":1,"b":"x","a":2,"c":5,"b":"y","a":3})");
+    PrefStore s(dir_);
+    EXPECT_EQ(s.dumpJson(), R"({"a":3,"b":"y","c":5})");
+    EXPECT_EQ(s.takeNotice(), "存档中有 2 个键出现了不止一次（a、b），已按每个键最后的值读取。");
+    EXPECT_EQ(s.takeNotice(), "") << "told once";
+
+    write("prefs.json", R"({"a":1,"b":{"a":1,"a":2},"c":"{\"a\":1,\"a\":2}"})");
+    EXPECT_EQ(PrefStore(dir_).takeNotice(), "") << "only the store's own keys count";
+}
+
+// The reader's one scan finds the nesting, NUL bytes and the outermost object's members without
+// building anything, and is not fooled by brackets, colons or quotes inside texts and comments.
+TEST(JsonRead, OneScanFindsTheNestingAndNulBytesOutsideTextsAndComments) {
+    using plat::JsonFault;
+    const std::string deep(70, '[');
+    struct Case {
+        const char* name;
+        std::string text;
+        bool comments;
+        JsonFault fault;
+        std::vector<std::string> repeated;
+    };
+    const Case cases[] = {
+        {"brackets in a text", R"({"a":")" + deep + R"("})", false, JsonFault::None, {}},
+        {"escaped quotes and a backslash at a text's end", R"({"a":"\"[[\\","b":"\\"})", false, JsonFault::None, {}},
+        {"brackets in comments", "{\"a\":1 // " + deep + "\n /* " + deep + " */}", true, JsonFault::None, {}},
+        {"64 levels", std::string(64, '[') + std::string(64, ']'), false, JsonFault::None, {}},
+        {"65 levels", std::string(65, '[') + std::string(65, ']'), false, JsonFault::TooDeep, {}},
+        {"a NUL after a deep part", deep + std::string(1, '\0'), false, JsonFault::NulByte, {}},
+        {"a NUL in a comment", "{\"a\":1 // x" + std::string(1, '\0') + "\n}", true, JsonFault::NulByte, {}},
+        {"colons in texts and nested objects", R"({"a:b":"c:d","e":{"f":1,"f":2}})", false, JsonFault::None, {}},
+        {"a key three times and another twice", R"({"k":1,"j":1,"k":2,"j":2,"k":3})", false, JsonFault::None, {"k", "j"}},
+        {"cut short", R"({"a":[1,2)", false, JsonFault::Syntax, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::JsonProblem problem;
+        const auto j = plat::parseJson<nlohmann::ordered_json>(c.text, problem, c.comments);
+        EXPECT_EQ(problem.fault, c.fault) << problem.message();
+        EXPECT_EQ(problem.repeatedKeys, c.repeated);
+        EXPECT_EQ(j.is_discarded(), c.fault != JsonFault::None);
+    }
 }

@@ -61,6 +61,18 @@ TEST(LevelRules, AStageStoneDropsAtItsTiersChanceAndOnlyADrawnChanceTouchesTheSt
     }
 }
 
+// The packaged tier table's daily stamina, as docs/balance.md gives it: 50 at the start, 85 in tier 7,
+// 185 in the last tier (27), and the last row's figure for a tier past the table. Literal figures,
+// so a rule that reads the wrong row cannot agree with itself.
+TEST(LevelRules, TheDailyStaminaOfTheBalanceNotes) {
+    const auto texts = quen_test::tableTextsIn(QUEN_ASSETS_DIR "/data");
+    rules::Tables packaged;
+    rules::readTables(quen_test::tableSources(texts), packaged);
+    ASSERT_EQ(rules::rows(packaged.level_name_data), 28) << "the notes speak of 28 tiers";
+    const std::pair<int, int> figures[] = {{0, 50}, {1, 55}, {7, 85}, {27, 185}, {28, 185}, {99, 185}};
+    for (const auto& [tier, stamina] : figures) EXPECT_EQ(rules::dailyStamina(packaged, tier), stamina) << "tier " << tier;
+}
+
 TEST(RulesTables, AreReadAndCheckedFromTextsAloneAndFaultsNameTheGivenFile) {
     auto texts = quen_test::tinyTableTexts();
     auto sources = quen_test::tableSources(texts);

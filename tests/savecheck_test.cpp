@@ -24,7 +24,6 @@ struct Case {
 
 TEST(SaveCheck, AcceptsWhatTheGameStoresAndRefusesTheRestNamingTheKey) {
     const Case cases[] = {
-        {"an empty store (a fresh game)", "{}", ""},
         {"ints at their 32-bit edges", R"({"total_money":2147483647,"total_exp":-2147483648})", ""},
         {"numbered keys of the known families", R"({"wuhun_value0":1,"wuhun_value12":3,"friend_open5":1})", ""},
         {"fresh and kept-aside collection texts",
@@ -34,6 +33,8 @@ TEST(SaveCheck, AcceptsWhatTheGameStoresAndRefusesTheRestNamingTheKey) {
         {"white space around the object", " \n{\"has_agree\":1}\n", ""},
 
         {"nothing", "", "not valid JSON"},
+        {"an empty object: it would make the save a new player's", "{}", "it holds no value of this game"},
+        {"an empty object in white space", " {\n} ", "it holds no value of this game"},
         {"cut short", R"({"total_money":5)", "not valid JSON"},
         {"nested 70 000 levels deep", nested(70000), "not valid JSON: nested deeper than 64 levels"},
         {"nested one level past the bound", nested(64), "nested deeper than 64 levels"},

@@ -14,6 +14,7 @@
 #include "Manager/CsvManager.h"
 #include "UI/UI_Break.h"
 #include "UI/UI_Cover.h"
+#include "Img/ImgEquipKuang.h"
 #include "UI/UI_Get.h"
 #include "UI/UI_Luzi.h"
 #include "UI/UI_Main.h"
@@ -280,6 +281,85 @@ TEST_F(Saving, ARefusedSaveAtStartUpIsToldOverTheCoverWithTheOtherStartUpNotices
     EXPECT_TRUE(shown(app().ui_ts));
     EXPECT_EQ(prompt(), "办公装备登记表无法读取，原表已另存备份，装备栏从空开始。\n" + refusedNotice("磁盘空间不足"));
     EXPECT_EQ(plat::PrefStore(dataDir).getString("EquipManager", ""), "garbage") << "nothing changed on disk";
+}
+
+// A forge is paid when the piece is shown: the piece waits in the same save as the stamina it cost,
+// so a game killed with the result dialog up shows the same choice at its next start (not a second
+// forge, not a lost one), and the choice ends the wait in the same save as its result.
+TEST_F(Saving, AForgedPieceLeftUndecidedIsTheSameChoiceAfterAKill) {
+    freshGame();
+    press("UI_Main.btnDaTie");
+    ASSERT_TRUE(shown(app().ui_get));
+    const Quen::EquipData piece = app().ui_get->get_equip_data;
+    EXPECT_EQ(plat::PrefStore(dataDir).getInt("total_power", 0), 199);
+    EXPECT_EQ(plat::PrefStore(dataDir).getString(App::kWaitingPieceKey, ""), Quen::EquipManager::pieceToJson(piece));
+
+    start();  // killed: nothing more was written
+    EXPECT_FALSE(shown(app().ui_get)) << "the cover comes first";
+    enterMainScreen();
+    ASSERT_TRUE(shown(app().ui_get)) << "the same choice again";
+    EXPECT_EQ(app().ui_get->get_equip_data, piece);
+    EXPECT_EQ(app().ui_get->imgEquipK[0]->equipData, piece) << "the card shows that piece";
+    EXPECT_EQ(App::total_power(), 199) << "paid once";
+
+    press("UI_Get.btnGet", 2);
+    ASSERT_EQ(app().equipManager->equip_list.size(), 1u);
+    EXPECT_EQ(app().equipManager->equip_list[0].equip_lv, piece.equip_lv);
+    EXPECT_EQ(plat::PrefStore(dataDir).getString(App::kWaitingPieceKey, "x"), "") << "decided, in the same save";
+    start();
+    enterMainScreen();
+    EXPECT_FALSE(shown(app().ui_get)) << "nothing waits any more";
+
+    // A stored piece the game cannot read is kept aside and told, never shown as a made-up piece.
+    App::setText(App::kWaitingPieceKey, "{\"equip_lv\":\"ten\"}");
+    start();
+    EXPECT_EQ(App::getText(std::string(App::kWaitingPieceKey) + ".bad"), "{\"equip_lv\":\"ten\"}");
+    EXPECT_EQ(App::getText(App::kWaitingPieceKey), "");
+    EXPECT_EQ(prompt(), "上次造型得到、还没有处理的装备记录无法读取，原记录已另存备份。");
+    press("UI_TS.btnClose", 1);
+    enterMainScreen();
+    EXPECT_FALSE(shown(app().ui_get));
+}
+
+// A refused save is tried again without waiting for the next change: every few seconds while the
+// game runs, and once more at quit, which says what is lost when it is still refused.
+TEST_F(Saving, ARefusedSaveIsTriedAgainAtASteadyPaceAndAtQuit) {
+    freshGame();
+    refuseSaves(ENOSPC);
+    attempts = 0;
+    press("UI_Main.btnDaTie");
+    press("UI_Get.btnGet", 0);
+    frame();
+    const int afterChanges = attempts;
+    ASSERT_GE(afterChanges, 1);
+    press("UI_TS.btnClose", 1);
+
+    wait(float(App::kRetrySeconds) - 0.5f);
+    EXPECT_EQ(attempts, afterChanges) << "not at every frame";
+    wait(1.0f);
+    EXPECT_EQ(attempts, afterChanges + 1) << "tried again with no change";
+    EXPECT_FALSE(shown(app().ui_ts)) << "a retry that fails tells nothing new";
+
+    prefs->setSaveHook({});  // space freed
+    wait(float(App::kRetrySeconds) + 0.1f);
+    EXPECT_EQ(onDisk(), prefs->dumpJson()) << "saved with no change made";
+    EXPECT_TRUE(shown(app().ui_ts));
+    EXPECT_EQ(prompt(), "进度已重新保存。");
+    press("UI_TS.btnClose", 1);
+    EXPECT_EQ(App::saveAtQuit(), "") << "nothing unsaved at quit";
+
+    // Still refused at quit: one more try, and the words for the player.
+    refuseSaves(ENOSPC);
+    const std::string saved = onDisk();
+    attempts = 0;
+    press("UI_Main.btnDaTie");
+    const std::string unsaved = App::saveAtQuit();
+    EXPECT_EQ(attempts, 2) << "the change, then the try at quit";
+    EXPECT_EQ(unsaved, "无法保存进度：磁盘空间不足。\n关闭游戏后，上次成功保存之后的进度会丢失；存档文件保持上次保存时的样子。");
+    EXPECT_EQ(onDisk(), saved);
+    prefs->setSaveHook({});
+    EXPECT_EQ(App::saveAtQuit(), "");
+    EXPECT_EQ(onDisk(), prefs->dumpJson()) << "a try at quit that gets through saves everything";
 }
 
 }  // namespace

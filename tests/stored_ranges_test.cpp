@@ -12,6 +12,7 @@
 #include "App/App.h"
 #include "Img/ImgYaoHead.h"
 #include "Manager/SaveCheck.h"
+#include "Manager/StoredRanges.h"
 #include "UI/UI_Qiyu.h"
 #include "UI/UI_TS.h"
 #include "UI/UI_Video.h"
@@ -40,6 +41,17 @@ std::string rosterText(int count) {
     return m.toJson();
 }
 
+// The "EquipManager" text of a worn list of `count` pieces, levels count down to 1.
+std::string wornText(int count) {
+    Quen::EquipManager m;
+    for (int i = 0; i < count; ++i) {
+        Quen::EquipData e;
+        e.equip_lv = count - i;
+        m.equip_list.push_back(e);
+    }
+    return m.toJson();
+}
+
 std::string storeWithRoster(int count) {
     return nlohmann::ordered_json{{"YaoManager", rosterText(count)}}.dump();
 }
@@ -62,6 +74,9 @@ TEST(StoredRanges, TheImportTakesCountsAtTheEndsOfTheirRangesAndRefusesOnePastTh
         {R"({"small_gk_index":-2147483648})", R"(key "small_gk_index" must be between 0 and 9, not -2147483648)"},
         {R"({"task_index":5})", R"(key "task_index" must be between 0 and 4, not 5)"},
         {storeWithRoster(1001), R"(key "YaoManager" holds 1001 interns in yao_shou_list; a roster holds between 0 and 1000)"},
+        {nlohmann::ordered_json{{"EquipManager", wornText(100)}}.dump(), ""},
+        {nlohmann::ordered_json{{"EquipManager", wornText(101)}}.dump(),
+         R"(key "EquipManager" holds 101 pieces in equip_list; the worn list holds between 0 and 100)"},
         {R"({"luzi_level":8,"break_level":99})", ""},
         {R"({"luzi_level":-1})", R"(key "luzi_level" must be between 0 and 8, not -1)"},
         {R"({"luzi_level":9})", R"(key "luzi_level" must be between 0 and 8, not 9)"},
@@ -184,6 +199,20 @@ TEST_F(StoredRangeGame, ARosterPastItsBoundKeepsItsFirstInternsAndTheWholeTextAs
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->yao_shou_list.size(), 1000u) << "the roster read is the one saved";
     EXPECT_EQ(problem, "");
+}
+
+// A worn list past its bound is read up to it, as a roster is: the records past it are never built
+// (a hand-made list of millions is read at once), the whole text is kept aside and the player told.
+TEST_F(StoredRangeGame, AWornListPastItsBoundKeepsItsFirstPiecesAndTheWholeTextAside) {
+    const std::string text = wornText(150);
+    prefs->setString("EquipManager", text);
+    restart();
+    const auto& worn = app().equipManager->equip_list;
+    ASSERT_EQ(worn.size(), size_t(Quen::kMaxWornPieces));
+    EXPECT_EQ(worn.front().equip_lv, 150);
+    EXPECT_EQ(worn.back().equip_lv, 51);
+    EXPECT_EQ(prefs->getString("EquipManager.bad", ""), text);
+    EXPECT_TRUE(shown(app().ui_ts));
 }
 
 }  // namespace

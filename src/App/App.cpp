@@ -73,6 +73,7 @@ void App::init() {
         SaveBatch batch;
         resetDay();
         LoadEquipData();
+        LoadWaitingPiece();
         LoadYaoData();
         // A draw paid for but not yet revealed when the game stopped joins the roster now.
         QiyuScreen::takeWaitingChou();

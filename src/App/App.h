@@ -105,6 +105,12 @@ public:
     void SaveEquipData();
     void SaveYaoData();
     void SavePartnerData();
+    // The forged piece shown and not yet decided on, stored under kWaitingPieceKey in the same save
+    // as the stamina it cost and cleared in the same save as the choice, so a game killed with the
+    // result dialog up shows the same choice at the next start. A stored piece the game cannot read
+    // is kept aside as any unreadable stored text (see App_Save.cpp).
+    static constexpr const char* kWaitingPieceKey = "get_wait_equip";
+    void LoadWaitingPiece();
 
     // ---- stored values
     QUEN_STORED_KEYS(QUEN_STORED_INT)
@@ -131,6 +137,16 @@ public:
     // progress cannot be saved, every later change tries again, and the player is told when saving
     // works again.
     static void saveProgress();
+
+    // While saves are refused, they are tried again without waiting for a change: every
+    // kRetrySeconds of real time (the game's update), and at once with `now` (the page going into the
+    // background, where frames stop). The player is told when one gets through.
+    static constexpr double kRetrySeconds = 5.0;
+    static void retryRefusedSave(bool now = false);
+    void update(float dt) override;
+    // The save tried once more as the game ends: empty when everything is saved, else the words that
+    // tell the player, before the game closes, what is lost and why.
+    static std::string saveAtQuit();
 
     // One player action that writes several stored values (a promotion, an upgrade, a reward, wearing
     // a piece), saved once at its end: a kill loses the whole action or nothing. Nestable; open one

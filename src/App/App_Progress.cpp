@@ -2,8 +2,9 @@
 //
 // A refused save (a full disk, a folder the game may not write) keeps the game running on the state
 // in memory. The player is told once when a streak of failing saves begins, naming the cause, and
-// once when a save works again; each change in between tries again. Both come through the prompt
-// box after the action that saved, so the action's own prompt ("升职成功") does not hide them.
+// once when a save works again; each change in between tries again, and so does the game itself at a
+// steady pace and once more as it ends. Both messages come through the prompt box after the action
+// that saved, so the action's own prompt ("升职成功") does not hide them.
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -20,12 +21,21 @@ namespace {
 
 constexpr const char* kSavedAgain = "进度已重新保存。";
 
-std::string failureNotice(int code) {
-    const char* cause = "写入存档时出错";
-    if (code == ENOSPC || code == EDQUOT) cause = "磁盘空间不足";
-    else if (code == EACCES || code == EPERM || code == EROFS) cause = "没有写入存档的权限";
-    return std::string("无法保存进度：") + cause + "。游戏可以继续，进度会在能保存时自动保存。";
+const char* causeOf(int code) {
+    if (code == ENOSPC || code == EDQUOT) return "磁盘空间不足";
+    if (code == EACCES || code == EPERM || code == EROFS) return "没有写入存档的权限";
+    if (code == EFBIG) return "存档超过 16 MiB";
+    return "写入存档时出错";
 }
+
+std::string failureNotice(int code) {
+    return std::string("无法保存进度：") + causeOf(code) + "。游戏可以继续，进度会在能保存时自动保存。";
+}
+
+// The real time of the last try, for the steady retry.
+double lastTry = 0;
+// The errno of the last refusal, for the words at quit.
+int lastRefusal = 0;
 
 void logLine(const std::string& line) {
     if (const auto& log = plat::services().log) log(line);
@@ -37,9 +47,11 @@ void App::saveProgress() {
     plat::PrefStore* prefs = plat::services().prefs;
     if (!prefs) return;
     const bool wasFailing = prefs->saveFailing();
+    lastTry = plat::engine().unscaledTime();
     try {
         prefs->save();
     } catch (const plat::SaveError& e) {
+        lastRefusal = e.code();
         logLine(std::string("progress not saved: ") + e.what());
         if (!wasFailing) tellAfterAction(failureNotice(e.code()));
         return;
@@ -49,6 +61,30 @@ void App::saveProgress() {
         logLine("progress saved again");
         tellAfterAction(kSavedAgain);
     }
+}
+
+void App::retryRefusedSave(bool now) {
+    plat::PrefStore* prefs = plat::services().prefs;
+    if (!prefs || !prefs->saveFailing() || prefs->inBatch()) return;
+    if (!now && plat::engine().unscaledTime() - lastTry < kRetrySeconds) return;
+    saveProgress();
+}
+
+void App::update(float) { retryRefusedSave(); }
+
+std::string App::saveAtQuit() {
+    plat::PrefStore* prefs = plat::services().prefs;
+    if (!prefs || prefs->inBatch() || (!prefs->saveFailing() && !prefs->dirty())) return {};
+    try {
+        prefs->save();
+        logLine("progress saved at quit");
+        return {};
+    } catch (const plat::SaveError& e) {
+        lastRefusal = e.code();
+        logLine(std::string("progress not saved at quit: ") + e.what());
+    }
+    return std::string("无法保存进度：") + causeOf(lastRefusal) +
+           "。\n关闭游戏后，上次成功保存之后的进度会丢失；存档文件保持上次保存时的样子。";
 }
 
 App::SaveBatch::SaveBatch() {

@@ -135,6 +135,16 @@ void App::LoadPartnerData() {
     if (loadInto(kPartnerKey, partnerManager, kPartnerNotices, noRepairs)) SavePartnerData();
 }
 
+void App::LoadWaitingPiece() {
+    const std::string text = getText(kWaitingPieceKey);
+    if (text.empty()) return;
+    EquipData piece;
+    std::string problem;
+    if (EquipManager::pieceFromJson(text, piece, problem)) return;  // shown again with the main screen
+    reportBadText(kWaitingPieceKey, text, problem, "上次造型得到、还没有处理的装备记录无法读取，原记录已另存备份。");
+    setText(kWaitingPieceKey, "");
+}
+
 void App::SaveEquipData() {
     if (equipManager) setText(kEquipKey, equipManager->toJson());
 }

@@ -4,6 +4,7 @@
 
 #include "Manager/CsvManager.h"
 #include "Manager/ResManager.h"
+#include "Manager/StoredRanges.h"
 #include "platform/JsonRead.h"
 
 namespace Quen {
@@ -52,8 +53,10 @@ bool parseObject(const std::string& text, const char* owner, Json& out, std::str
 }
 
 std::string describeMissing(const std::vector<std::string>& missing) {
+    constexpr size_t kNamed = 20;  // a message, not a listing of a hand-made file
     std::string text;
-    for (const auto& m : missing) text += (text.empty() ? "" : ", ") + m;
+    for (size_t i = 0; i < missing.size() && i < kNamed; ++i) text += (text.empty() ? "" : ", ") + missing[i];
+    if (missing.size() > kNamed) text += " and " + std::to_string(missing.size() - kNamed) + " more";
     return "absent, given defaults: " + text;
 }
 
@@ -112,10 +115,27 @@ std::shared_ptr<EquipManager> EquipManager::fromJson(const std::string& text, st
     auto m = std::make_shared<EquipManager>();
     std::vector<std::string> missing;
     if (!savedjson::readRecordList<EquipData>(j, "equip_list", "EquipManager", missing, problem,
-                                              [&](EquipData&& e) { m->equip_list.push_back(e); }))
+                                              [&](EquipData&& e) { m->equip_list.push_back(e); }, kMaxWornPieces))
         return nullptr;
     if (!missing.empty()) problem = savedjson::describeMissing(missing);
+    if (const size_t n = savedjson::listLength(j, "equip_list"); n > size_t(kMaxWornPieces))
+        problem += (problem.empty() ? "" : "; ") + std::string("equip_list holds ") + std::to_string(n) +
+                   " pieces, more than the " + std::to_string(kMaxWornPieces) + " worn at most: the first " +
+                   std::to_string(kMaxWornPieces) + " are kept";
     return m;
+}
+
+std::string EquipManager::pieceToJson(const EquipData& piece) { return savedjson::recordToJson(piece).dump(); }
+
+bool EquipManager::pieceFromJson(const std::string& text, EquipData& piece, std::string& problem) {
+    problem.clear();
+    savedjson::Json j;
+    if (!savedjson::parseObject(text, "the piece", j, problem)) return false;
+    std::vector<std::string> missing;
+    EquipData read;
+    if (!savedjson::recordFromJson(j, read, "the piece", missing, problem)) return false;
+    piece = read;
+    return true;
 }
 
 }  // namespace Quen

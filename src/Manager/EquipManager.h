@@ -53,9 +53,12 @@ bool recordFromJson(const Json& j, R& r, const std::string& where, std::vector<s
 // Reads the list member `name` of `obj` record by record, handing each to `add`. An absent list is
 // noted in `missing` and read as empty; a list that is not an array, or a record of the wrong shape,
 // gives false with `problem` set.
+// Records past `max` are not read at all (a list of millions costs nothing beyond its parse); the
+// caller compares the list's length with its bound and says what was left out.
 template <class R, class Add>
 bool readRecordList(const Json& obj, const char* name, const std::string& owner,
-                    std::vector<std::string>& missing, std::string& problem, Add&& add) {
+                    std::vector<std::string>& missing, std::string& problem, Add&& add,
+                    std::size_t max = std::size_t(-1)) {
     const auto it = obj.find(name);
     if (it == obj.end()) {
         missing.push_back(owner + "." + name);
@@ -65,7 +68,7 @@ bool readRecordList(const Json& obj, const char* name, const std::string& owner,
         problem = owner + "." + name + " is not a list";
         return false;
     }
-    for (size_t i = 0; i < it->size(); ++i) {
+    for (size_t i = 0; i < it->size() && i < max; ++i) {
         R r;
         if (!recordFromJson((*it)[i], r, owner + "." + name + "[" + std::to_string(i) + "]", missing, problem))
             return false;
@@ -77,7 +80,13 @@ bool readRecordList(const Json& obj, const char* name, const std::string& owner,
 // Parses `text` as one JSON object; false with `problem` set when it is not.
 bool parseObject(const std::string& text, const char* owner, Json& out, std::string& problem);
 
-// The problem text for members that were absent and took their defaults.
+// The length of the list member `name` of `obj`; 0 when it is absent or no list.
+inline std::size_t listLength(const Json& obj, const char* name) {
+    const auto it = obj.find(name);
+    return it != obj.end() && it->is_array() ? it->size() : 0;
+}
+
+// The problem text for members that were absent and took their defaults (the first few named).
 std::string describeMissing(const std::vector<std::string>& missing);
 
 }  // namespace savedjson
@@ -120,6 +129,12 @@ public:
     // with absent members at their defaults and `problem` describing them. Anything else: nullptr with
     // `problem` set.
     static std::shared_ptr<EquipManager> fromJson(const std::string& text, std::string& problem);
+
+    // One piece alone, in the form of a record of the list (the forged piece that waits for the
+    // player's choice is stored so). Reading: false with `problem` set for anything but one object
+    // of the record's members; absent members take their defaults.
+    static std::string pieceToJson(const EquipData& piece);
+    static bool pieceFromJson(const std::string& text, EquipData& piece, std::string& problem);
 };
 
 }  // namespace Quen

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cctype>
-#include <set>
 #include <string_view>
 
 #include "App/App.h"
@@ -33,6 +32,7 @@ constexpr std::array kFamilies{
     KeyFamily{"EquipManager", StoredKind::EquipManager, false},
     KeyFamily{"YaoManager", StoredKind::YaoManager, false},
     KeyFamily{"PartnerManager", StoredKind::PartnerManager, false},
+    KeyFamily{"get_wait_equip", StoredKind::EquipPiece, false},
 };
 
 // The side key under which a value the game could not read is kept (App_Save.cpp).
@@ -67,6 +67,12 @@ std::string kindProblem(StoredKind kind, const Json& value) {
         case StoredKind::EquipManager: reads = EquipManager::fromJson(text, problem) != nullptr; break;
         case StoredKind::YaoManager: reads = YaoManager::fromJson(text, problem) != nullptr; break;
         case StoredKind::PartnerManager: reads = PartnerManager::fromJson(text, problem) != nullptr; break;
+        case StoredKind::EquipPiece: {
+            EquipData unused;
+            if (!EquipManager::pieceFromJson(text, unused, problem))
+                return "holds no piece the game can show: " + problem;
+            break;
+        }
         case StoredKind::Int:
         case StoredKind::Text: break;
     }
@@ -92,17 +98,8 @@ std::optional<StoredKind> storedKind(const std::string& key) {
 
 std::optional<Json> checkSave(const std::string& text, std::string& problem) {
     problem.clear();
-    // A key given twice would be read as its last value; the file was not written by the game.
-    std::set<std::string> seen;
-    std::string twice;
-    Json::parser_callback_t noteKeys = [&](int depth, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::key && depth == 1 && !seen.insert(parsed.get<std::string>()).second &&
-            twice.empty())
-            twice = parsed.get<std::string>();
-        return true;
-    };
     plat::JsonProblem fault;
-    Json j = plat::parseJson<Json>(text, fault, noteKeys);
+    Json j = plat::parseJson<Json>(text, fault);
     if (fault) {
         problem = fault.message();
         return std::nullopt;
@@ -111,8 +108,14 @@ std::optional<Json> checkSave(const std::string& text, std::string& problem) {
         problem = std::string("not one JSON object but ") + j.type_name();
         return std::nullopt;
     }
-    if (!twice.empty()) {
-        problem = "key \"" + twice + "\" is given twice";
+    // A key given twice would be read as its last value; the file was not written by the game.
+    if (!fault.repeatedKeys.empty()) {
+        problem = "key \"" + fault.repeatedKeys.front() + "\" is given twice";
+        return std::nullopt;
+    }
+    // Nothing the game stores: importing it would replace the save with a new player's.
+    if (j.empty()) {
+        problem = "it holds no value of this game (an empty object)";
         return std::nullopt;
     }
     for (const auto& [key, value] : j.items()) {

@@ -11,7 +11,8 @@ namespace Quen {
 
 // The kinds of value the store holds: ints, free texts, and the collection texts, each read by its
 // manager's `fromJson`.
-enum class StoredKind { Int, Text, EquipManager, YaoManager, PartnerManager };
+// EquipPiece: one record of the worn list's form (the forged piece waiting for a choice), or empty.
+enum class StoredKind { Int, Text, EquipManager, YaoManager, PartnerManager, EquipPiece };
 
 // The kind the game stores under `key`, or nullopt for a key it does not know. Known are the int keys
 // of `App::defaultOf`, the families of numbered keys (a base name followed at once by an item's
@@ -19,7 +20,7 @@ enum class StoredKind { Int, Text, EquipManager, YaoManager, PartnerManager };
 // kept aside for any of these when the game could not read them ("EquipManager.bad", "total_money.bad").
 std::optional<StoredKind> storedKind(const std::string& key);
 
-// The store in `text` when it is one this game can read: one JSON object, no key twice, every key
+// The store in `text` when it is one this game can read: one JSON object of at least one key, no key twice, every key
 // known and of its kind (ints within 32 bits), every count within its range (Manager/StoredRanges.h),
 // every collection text one its loader reads. Otherwise
 // nullopt, and `problem` says what is wrong in one line naming the key.

@@ -24,14 +24,17 @@ std::string rangeProblem(const std::string& key, const nlohmann::ordered_json& v
         return "must be between " + std::to_string(r->min) + " and " + std::to_string(r->max) + ", not " +
                std::to_string(v);
     }
-    if (key != "YaoManager" || !value.is_string() || value.get_ref<const std::string&>().empty()) return {};
+    const bool roster = key == "YaoManager";
+    if ((!roster && key != "EquipManager") || !value.is_string() || value.get_ref<const std::string&>().empty())
+        return {};
     savedjson::Json j;
     std::string unused;
-    if (!savedjson::parseObject(value.get_ref<const std::string&>(), "YaoManager", j, unused)) return {};
-    const auto roster = j.find("yao_shou_list");
-    if (roster == j.end() || !roster->is_array() || roster->size() <= size_t(kMaxRoster)) return {};
-    return "holds " + std::to_string(roster->size()) + " interns in yao_shou_list; a roster holds between 0 and " +
-           std::to_string(kMaxRoster);
+    if (!savedjson::parseObject(value.get_ref<const std::string&>(), key.c_str(), j, unused)) return {};
+    const size_t n = savedjson::listLength(j, roster ? "yao_shou_list" : "equip_list");
+    const int max = roster ? kMaxRoster : kMaxWornPieces;
+    if (n <= size_t(max)) return {};
+    return "holds " + std::to_string(n) + (roster ? " interns in yao_shou_list; a roster holds" : " pieces in equip_list; the worn list holds") +
+           " between 0 and " + std::to_string(max);
 }
 
 }  // namespace Quen

@@ -23,6 +23,9 @@ struct StoredRange {
 inline constexpr int kMaxRecruitSlots = 1000;
 // The roster holds one intern per recruit slot; a stored roster longer than this is read up to here.
 inline constexpr int kMaxRoster = kMaxRecruitSlots;
+// The worn list holds one piece per type, about a dozen types in the tables: a stored list longer
+// than this is read up to here.
+inline constexpr int kMaxWornPieces = 100;
 
 inline constexpr std::array kStoredRanges{
     StoredRange{"yao_lan_count", 0, kMaxRecruitSlots},
@@ -53,7 +56,7 @@ std::optional<StoredRange> storedRange(std::string_view key);
 int clampStored(std::string_view key, int value);
 
 // For the import: empty when the stored `value` of `key` lies in its range (the roster of a
-// "YaoManager" text included); else what is wrong, to follow the key's name in a message. A value of
+// "YaoManager" text and the worn list of an "EquipManager" text included); else what is wrong, to follow the key's name in a message. A value of
 // the wrong kind is not this check's to report and passes.
 std::string rangeProblem(const std::string& key, const nlohmann::ordered_json& value);
 

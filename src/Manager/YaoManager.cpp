@@ -45,19 +45,19 @@ std::shared_ptr<YaoManager> YaoManager::fromJson(const std::string& text, std::s
         return [&list](YaoData&& r) { list.push_back(std::make_shared<YaoData>(r)); };
     };
     if (!savedjson::readRecordList<YaoData>(j, "yao_shou_list", "YaoManager", missing, problem,
-                                            into(m->yao_shou_list)))
+                                            into(m->yao_shou_list), size_t(kMaxRoster)))
         return nullptr;
     const bool hasWorkList = j.contains("yao_shou_battle_list");
+    // The work list holds copies of roster records: never more than the roster.
     if (!savedjson::readRecordList<YaoData>(j, "yao_shou_battle_list", "YaoManager", missing, problem,
-                                            into(m->yao_shou_battle_list)))
+                                            into(m->yao_shou_battle_list), size_t(kMaxRoster)))
         return nullptr;
     if (!missing.empty()) problem = savedjson::describeMissing(missing);
     // The roster is saved highest level first, so a roster past its bound keeps its best interns.
-    if (m->yao_shou_list.size() > size_t(kMaxRoster)) {
-        problem += (problem.empty() ? "" : "; ") + std::string("yao_shou_list holds ") +
-                   std::to_string(m->yao_shou_list.size()) + " interns, more than the " + std::to_string(kMaxRoster) +
-                   " a roster holds: the first " + std::to_string(kMaxRoster) + " are kept";
-        m->yao_shou_list.resize(size_t(kMaxRoster));
+    if (const size_t n = savedjson::listLength(j, "yao_shou_list"); n > size_t(kMaxRoster)) {
+        problem += (problem.empty() ? "" : "; ") + std::string("yao_shou_list holds ") + std::to_string(n) +
+                   " interns, more than the " + std::to_string(kMaxRoster) + " a roster holds: the first " +
+                   std::to_string(kMaxRoster) + " are kept";
     }
     if (!hasWorkList)
         for (const auto& r : m->yao_shou_list)

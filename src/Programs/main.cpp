@@ -2,6 +2,7 @@
 // runs it in a window or headless under a script. See README.md and docs/automation.md.
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -163,6 +164,21 @@ int stopOnDataFault(bool window, F&& body) {
     return -1;
 }
 
+// The last try to save as the game ends. While it is refused, the player is told before the window
+// closes and may free space (or fix the folder's rights) and try again; without a window the words
+// go to stderr.
+void saveBeforeClosing(bool window) {
+    for (;;) {
+        const std::string unsaved = Quen::App::saveAtQuit();
+        if (unsaved.empty()) return;
+        if (!window) {
+            std::cerr << "quen: " << unsaved << "\n";
+            return;
+        }
+        if (!plat::sdl::shell::ask("进度未能保存", unsaved, "再试一次", "不保存，退出")) return;
+    }
+}
+
 // Hides every node called `name` under `node`.
 void hideNamed(plat::Node& node, const std::string& name) {
     if (node.name() == name) node.hide();
@@ -203,6 +219,7 @@ public:
     }
 
     int finish() override {
+        if (fault_ < 0) saveBeforeClosing(true);  // the window still up behind the question
         loop_.reset();  // the window closes, SDL is torn down
         if (fault_ >= 0) return fault_;
         return rc_ != 0 ? rc_ : status_;
@@ -233,14 +250,38 @@ int run(int argc, char** argv) {
     if (auto rc = parseArgs(argc, argv, opt)) return *rc;
 
     fs::path dataDir = opt.dataDir.empty() ? defaultDataDir() : fs::path(opt.dataDir);
-    if (!opt.exportSave.empty() || !opt.importSave.empty()) {
+    const bool saveCommand = !opt.exportSave.empty() || !opt.importSave.empty();
+    if (saveCommand) {
         if (!opt.exportSave.empty() && !opt.importSave.empty())
             return usageError("--export-save and --import-save are two runs");
         if (!opt.script.empty() || opt.exitAfterFirstFrame)
             return usageError("--export-save and --import-save run without the game");
+    }
+    // One game per data folder, and no export or import beside a running game: the first holds the
+    // folder until it ends; a second start says so and leaves the save alone.
+    int lockErr = 0;
+    switch (plat::sdl::shell::claimDataFolder(dataDir, lockErr)) {
+        case plat::FolderLock::State::Held: break;
+        case plat::FolderLock::State::InUse:
+            if (saveCommand) {
+                std::cerr << "quen: the game is running on " << dataDir.string()
+                          << "; close it first (nothing was changed)\n";
+            } else {
+                startupFailure(!opt.headless, "游戏已在运行",
+                               "这份存档已经在另一个窗口里打开了，请回到那个窗口继续游戏。\n同一份存档同时只能打开一个游戏，"
+                               "否则两边的进度会互相覆盖。\n存档目录：" + dataDir.string());
+            }
+            return 2;
+        case plat::FolderLock::State::Failed:
+            // A file system without locks (or a folder the game cannot open, which the store reports
+            // itself): the game goes on as before, unguarded.
+            std::clog << "[quen] the data folder " << dataDir.string()
+                      << " cannot be locked: " << std::strerror(lockErr) << "\n";
+            break;
+    }
+    if (saveCommand)
         return opt.exportSave.empty() ? quen_cli::importSave(dataDir, opt.importSave, std::cout, std::cerr)
                                       : quen_cli::exportSave(dataDir, opt.exportSave, std::cout, std::cerr);
-    }
 
     std::string scriptText;
     std::vector<plat::ScriptCommand> script;
@@ -296,6 +337,8 @@ int run(int argc, char** argv) {
         engine.requestQuit();
     };
     sv.uiSoundEnabled = [] { return Quen::App::is_sound() == 1; };
+    // Frames stop in the background (a hidden page): a refused save is tried then, not later.
+    plat::sdl::shell::onBackground([] { Quen::App::retryRefusedSave(/*now=*/true); });
     if (std::string notice = s.prefs->takeNotice(); !notice.empty()) Quen::App::startupNotices.push_back(notice);
 
     plat::Node* scene = nullptr;
@@ -364,6 +407,7 @@ int run(int argc, char** argv) {
                 if (int rc = runFrame(1.0f / 60); rc >= 0) return rc;
         }
         if (runner.status() != 0) std::cerr << runner.error() << "\n";
+        saveBeforeClosing(false);
         return runner.status();
     }
     return plat::sdl::shell::drive(std::make_unique<WindowRun>(std::move(session)));

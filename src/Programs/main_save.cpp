@@ -29,6 +29,11 @@ int exportSave(const fs::path& dataDir, const fs::path& file, std::ostream& out,
     }
     try {
         plat::PrefStore store(dataDir);
+        if (store.mainUnreadable()) {
+            // Whatever the backup holds, it is not the save the player asked for.
+            err << "quen: cannot read the save " << store.file().string() << "; nothing was exported\n";
+            return 2;
+        }
         if (std::string notice = store.takeNotice(); !notice.empty()) err << "quen: " << notice << "\n";
         plat::atomicWriteFile(file, store.dumpJson() + "\n");
         out << "exported the save of " << dataDir.string() << " to " << file.string() << "\n";

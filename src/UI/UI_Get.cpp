@@ -32,11 +32,6 @@ void UI_Get::reflect(plat::Reflector& r) {
 }
 
 void UI_Get::show() {
-    node()->show();
-    btn_change->hide();
-    btn_equip->hide();
-    imgEquipK[1]->node()->hide();
-
     // The draws keep this order, so that a seed replays the same pieces.
     App* app = App::Instance();
     EquipData piece;
@@ -54,6 +49,27 @@ void UI_Get::show() {
         if (piece.equip_quality >= 4) piece.buff_index = uniform(0, 5);
     }
     piece.is_new_get = 0;
+    // Stored with the stamina the forge cost (the caller's batch): a kill now keeps the choice.
+    App::setText(App::kWaitingPieceKey, EquipManager::pieceToJson(piece));
+    present(piece);
+}
+
+bool UI_Get::showWaiting() {
+    if (node()->shownInTree()) return false;
+    const std::string text = App::getText(App::kWaitingPieceKey);
+    EquipData piece;
+    std::string problem;
+    if (text.empty() || !EquipManager::pieceFromJson(text, piece, problem)) return false;
+    present(piece);
+    return true;
+}
+
+void UI_Get::present(const EquipData& piece) {
+    App* app = App::Instance();
+    node()->show();
+    btn_change->hide();
+    btn_equip->hide();
+    imgEquipK[1]->node()->hide();
     get_equip_data = piece;
 
     const auto& list = app->equipManager->equip_list;
@@ -75,13 +91,18 @@ void UI_Get::show() {
 void UI_Get::btnGet(int index) {
     App* app = App::Instance();
     auto& list = app->equipManager->equip_list;
-    // The piece, the experience, a level it completes and the task count are stored together.
+    // The piece, the experience, a level it completes, the task count and the end of the wait are
+    // stored together.
     App::SaveBatch batch;
+    auto decided = [this] {
+        App::setText(App::kWaitingPieceKey, "");
+        node()->hide();
+    };
     switch (index) {
         case 2:  // wear
             if (App::is_sound() == 1 && app->as_equip) app->as_equip->play();
             get_equip_data.is_new_get = 1;
-            node()->hide();
+            decided();
             list.push_back(get_equip_data);
             app->SaveEquipData();
             app->ui_main->dealMainItem();
@@ -90,7 +111,7 @@ void UI_Get::btnGet(int index) {
         case 1:  // swap: the new piece takes the worn piece's place in the list
             if (hasEquipIndex < 0 || size_t(hasEquipIndex) >= list.size()) return;
             get_equip_data.is_new_get = 1;
-            node()->hide();
+            decided();
             list[size_t(hasEquipIndex)] = get_equip_data;
             app->SaveEquipData();
             app->ui_main->dealMainItem();
@@ -98,7 +119,7 @@ void UI_Get::btnGet(int index) {
             app->ui_main->makeXiShou();
             break;
         case 0:  // break down
-            node()->hide();
+            decided();
             app->ui_main->getExp(10);
             app->ui_main->makeXiShou();
             app->checkTask(4);

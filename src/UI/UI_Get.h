@@ -28,8 +28,16 @@ public:
     // Position in the worn list of the piece of the same type, or -1.
     int hasEquipIndex = -1;
 
+    // Draws a new piece and shows the choice; the piece is stored as waiting (App::kWaitingPieceKey).
     void show();
+    // Shows the choice again for the stored waiting piece, when there is one and the dialog is not
+    // up: the start after a game ended with the dialog up. False when no piece waits.
+    bool showWaiting();
     void btnGet(int index);
+
+private:
+    // Shows the choice for `piece` beside the worn piece of its type.
+    void present(const EquipData& piece);
 };
 
 }  // namespace Quen

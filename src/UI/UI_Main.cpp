@@ -102,6 +102,8 @@ void UI_Main::show() {
         if (App::is_sound() == 1 && app->as_ui && !app->as_ui->isPlaying()) app->as_ui->play();
     }
     dealTask();
+    // A forged piece left undecided when the game last ended: the same choice again.
+    if (App* app = App::Instance(); app && app->ui_get) app->ui_get->showWaiting();
 }
 
 void UI_Main::followState() {

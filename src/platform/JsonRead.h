@@ -4,6 +4,10 @@
 // value recurse once per level: a value nested tens of thousands of levels deep (a few hundred KB of
 // brackets) would overflow the call stack at its first write. Every JSON read of the game goes
 // through `parseJson`, so no value in memory, and so no JSON the game writes, is deeper than the bound.
+//
+// Reading is linear in the size of the text: the nesting and the NUL bytes are found by one scan of
+// the bytes before the library's plain parse (its callback parser re-scans a container after every
+// member it closes, hours for a list of millions of empty objects).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -24,6 +28,10 @@ enum class JsonFault { None, Syntax, TooDeep, NulByte };
 struct JsonProblem {
     JsonFault fault = JsonFault::None;
     std::string detail;  // the parser's words for a syntax error
+    // Not a fault: the keys of the outermost object given more than once, each named once, in the
+    // order of their second appearance. The parsed value holds each such key once, at its first
+    // place, with its last value.
+    std::vector<std::string> repeatedKeys;
 
     explicit operator bool() const { return fault != JsonFault::None; }
     // One line for a message: "not valid JSON: ...", "nested deeper than 64 levels", ...
@@ -38,40 +46,43 @@ struct JsonProblem {
     }
 };
 
+// What one scan of a text's bytes finds, strings and (when allowed) comments skipped.
+struct JsonShape {
+    bool nul = false;          // a NUL byte anywhere
+    bool tooDeep = false;      // a bracket opens past kMaxJsonDepth (the scan stops there)
+    std::size_t topMembers = 0;  // members of the outermost object: the colons at its level
+};
+JsonShape scanJson(std::string_view text, bool comments);
+
+// The keys of the outermost object of `text` given more than once (see JsonProblem::repeatedKeys).
+// `text` must be valid JSON; a second, linear pass only made when the shape's count of members and
+// the parsed object's size differ.
+std::vector<std::string> repeatedTopKeys(std::string_view text, bool comments);
+
 // Parses `text`; on any fault returns a discarded value and says why in `problem`. A NUL byte is a
 // fault: the parser would take it for the end of the text and read only what comes before it.
-// `callback` is the parser's own (nullptr for none); `ignoreComments` allows // and /* */.
+// `ignoreComments` allows // and /* */.
 template <class Json>
-Json parseJson(std::string_view text, JsonProblem& problem, typename Json::parser_callback_t callback = nullptr,
-               bool ignoreComments = false) {
+Json parseJson(std::string_view text, JsonProblem& problem, bool ignoreComments = false) {
     problem = {};
-    if (text.find('\0') != std::string_view::npos) {
+    const JsonShape shape = scanJson(text, ignoreComments);
+    if (shape.nul) {
         problem.fault = JsonFault::NulByte;
         return Json(Json::value_t::discarded);
     }
-    bool tooDeep = false;
-    // `depth` of a container's start is the number of containers around it.
-    typename Json::parser_callback_t bounded = [&](int depth, typename Json::parse_event_t event, Json& parsed) {
-        const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-        if (opens && depth >= kMaxJsonDepth) {
-            tooDeep = true;
-            return false;  // dropped: nothing that deep is ever built
-        }
-        return callback ? callback(depth, event, parsed) : true;
-    };
+    if (shape.tooDeep) {
+        problem.fault = JsonFault::TooDeep;
+        return Json(Json::value_t::discarded);
+    }
     Json j;
     try {
-        j = Json::parse(text.begin(), text.end(), bounded, /*allow_exceptions=*/true, ignoreComments);
+        j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true, ignoreComments);
     } catch (const nlohmann::json::exception& e) {
         problem.fault = JsonFault::Syntax;
         problem.detail = e.what();
         return Json(Json::value_t::discarded);
     }
-    if (tooDeep) {
-        problem.fault = JsonFault::TooDeep;
-        return Json(Json::value_t::discarded);
-    }
-    if (j.is_discarded()) problem.fault = JsonFault::Syntax;  // the caller's callback dropped it all
+    if (j.is_object() && j.size() != shape.topMembers) problem.repeatedKeys = repeatedTopKeys(text, ignoreComments);
     return j;
 }
 

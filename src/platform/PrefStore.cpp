@@ -1,14 +1,19 @@
 #include "platform/PrefStore.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <atomic>
 #include <exception>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -31,10 +36,6 @@ std::string describe(const char* what, const fs::path& path, int err) {
 // A refused write step: what the game reports to the player and retries.
 [[noreturn]] void fail(const char* what, const fs::path& path, int err) {
     throw SaveError(err, describe(what, path, err));
-}
-
-[[noreturn]] void failRead(const char* what, const fs::path& path, int err) {
-    throw std::runtime_error(describe(what, path, err));
 }
 
 // Owns one file descriptor; closing is checked where it matters (after writing) by `close()`.
@@ -71,10 +72,10 @@ void writeAll(int fd, const std::string& bytes, const fs::path& path) {
     }
 }
 
-// Writes and syncs a fresh file (replacing any stale one left by an earlier kill).
+// Writes and syncs a new file under a name no file holds (see tempName).
 void writeSynced(FileSync& sync, const fs::path& path, const std::string& bytes,
                  const std::function<void()>& afterWrite) {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (fd.get() < 0) fail("cannot create", path, errno);
     writeAll(fd.get(), bytes, path);
     if (afterWrite) afterWrite();
@@ -90,10 +91,11 @@ void renameOrFail(const fs::path& from, const fs::path& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) fail("cannot rename", from, errno);
 }
 
-std::optional<nlohmann::ordered_json> parseObject(const std::string& text) {
+std::optional<nlohmann::ordered_json> parseObject(const std::string& text, std::vector<std::string>& repeated) {
     JsonProblem problem;
     auto j = parseJson<nlohmann::ordered_json>(text, problem);
     if (problem || !j.is_object()) return std::nullopt;
+    repeated = std::move(problem.repeatedKeys);
     return j;
 }
 
@@ -103,6 +105,8 @@ struct StoreFile {
     std::optional<nlohmann::ordered_json> store;  // the store, when the file reads as one
     std::string text;                             // the bytes read
     std::string refusal;                          // for the player: why it was not even read
+    int unreadable = 0;                           // the errno of a refused open or read
+    std::vector<std::string> repeatedKeys;        // keys given twice: the last value was taken
 };
 
 // The player's words for a file that is not one to read: a FIFO, a device, a folder, one too large.
@@ -117,22 +121,33 @@ std::string refusalOf(const FileRead& r) {
     return std::string("不是普通文件（是") + zh + "）";
 }
 
-// A file that cannot be opened or read at all (no permission, an I/O error) stops the load: the store
-// cannot tell what it would lose by starting over. A loop of links holds nothing to lose.
+// The player's words for keys given twice in the save: the last value of each was taken.
+std::string repeatedKeysNotice(const std::vector<std::string>& keys) {
+    std::string named;
+    for (size_t i = 0; i < keys.size() && i < 3; ++i) named += (i ? "、" : "") + keys[i];
+    if (keys.size() > 3) named += " 等";
+    return "存档中有 " + std::to_string(keys.size()) + " 个键出现了不止一次（" + named + "），已按每个键最后的值读取。";
+}
+
+// A file the system refuses to open or read (no permission, an I/O error) is `unreadable`: the store
+// cannot tell what it holds, so it is left exactly as it is. A loop of links holds nothing to lose.
 StoreFile readStoreFile(const fs::path& path) {
     StoreFile f;
     FileRead r = readWholeFile(path);
     switch (r.result) {
         case FileRead::Result::Missing: f.absent = true; return f;
         case FileRead::Result::Failed:
-            if (r.err != ELOOP) failRead("cannot read", path, r.err);
+            if (r.err != ELOOP) {
+                f.unreadable = r.err;
+                return f;
+            }
             f.refusal = "是一圈互相指向的链接";
             return f;
         case FileRead::Result::NotRegular:
         case FileRead::Result::TooLarge: f.refusal = refusalOf(r); return f;
         case FileRead::Result::Read: break;
     }
-    f.store = parseObject(r.text);
+    f.store = parseObject(r.text, f.repeatedKeys);
     f.text = std::move(r.text);
     return f;
 }
@@ -182,13 +197,72 @@ fs::path withSuffix(const fs::path& path, const char* suffix) {
     return fs::path(path.string() + suffix);
 }
 
+// `<path><tag>-<pid>-<n>`: a temp name of this process that no other writer of the same file (another
+// program, another store or command in this one) uses at the same moment, so no writer can rename
+// another's half-written file into place or find its own name taken.
+fs::path tempName(const fs::path& path, const char* tag) {
+    static std::atomic<unsigned> next{0};
+    return withSuffix(path, tag) += "-" + std::to_string(::getpid()) + "-" + std::to_string(next++);
+}
+
+// The temp names this process is writing right now, so that a store opened meanwhile (a test, the
+// script's restart) never takes them for leftovers of this process's earlier, killed writes.
+std::mutex inFlightMutex;
+std::set<std::string> inFlightNames;
+
+class InFlight {
+public:
+    explicit InFlight(std::initializer_list<fs::path> names) {
+        const std::lock_guard lock(inFlightMutex);
+        for (const auto& n : names) names_.push_back(*inFlightNames.insert(n.string()).first);
+    }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+    ~InFlight() {
+        const std::lock_guard lock(inFlightMutex);
+        for (const auto& n : names_) inFlightNames.erase(n);
+    }
+
+private:
+    std::vector<std::string> names_;
+};
+
+bool inFlight(const fs::path& name) {
+    const std::lock_guard lock(inFlightMutex);
+    return inFlightNames.count(name.string()) != 0;
+}
+
+// Removes the temp files of `path` that a killed writer left behind: `<name><tag>-<pid>-<n>` of a
+// process that is gone, and `<name><tag>` of earlier versions of the game. A live writer's are kept.
+void removeStaleTemps(const fs::path& path) {
+    const std::string name = path.filename().string();
+    std::error_code ec;
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        for (const char* tag : {".tmp", ".bak.tmp"}) {
+            const std::string stem = name + tag;
+            if (entry.rfind(stem, 0) != 0) continue;
+            const std::string rest = entry.substr(stem.size());
+            bool stale = rest.empty();
+            if (!stale && rest[0] == '-') {
+                char* after = nullptr;
+                const long pid = std::strtol(rest.c_str() + 1, &after, 10);
+                if (pid > 0 && *after == '-')
+                    stale = pid == ::getpid() ? !inFlight(it->path())
+                                              : ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+            }
+            if (stale) ::unlink(it->path().c_str());
+        }
+    }
+}
+
 // Makes `<main>.bak` the file now at `main` without moving `main`: a hard link (the same bytes,
 // nothing copied), or a synced copy where the file system has no links, put in place by a rename
 // so that a backup exists at every moment. No main file (the first save): the backup stays as it is.
-void backUp(FileSync& sync, const fs::path& main) {
+void backUp(FileSync& sync, const fs::path& main, const fs::path& staged) {
     const fs::path backup = withSuffix(main, ".bak");
-    const fs::path staged = withSuffix(main, ".bak.tmp");
-    ::unlink(staged.c_str());  // left by an earlier kill
     if (const int err = sync.link(main, staged)) {
         if (err == ENOENT) return;
         if (err != EPERM && err != EXDEV && err != EMLINK && err != ENOTSUP && err != ENOSYS)
@@ -206,6 +280,7 @@ void backUp(FileSync& sync, const fs::path& main) {
 PrefStore::PrefStore(fs::path folder, FileSync& sync)
     : folder_(std::move(folder)), main_(writeTarget(folder_ / "prefs.json")), sync_(&sync) {
     fs::create_directories(folder_);
+    removeStaleTemps(main_);
     // A prefs.json that is a link (a player keeping the save in a synced folder or on another drive)
     // is followed: the save is read and written where it points, and the link stays a link. Where it
     // points at nothing, the player is told and the save is made there. A link to a FIFO or a device
@@ -213,12 +288,13 @@ PrefStore::PrefStore(fs::path folder, FileSync& sync)
     const bool dangling = main_ != folder_ / "prefs.json" && !fs::exists(fs::symlink_status(main_));
     const fs::path backup = withSuffix(main_, ".bak");
 
-    // The backup, or nothing when it is absent or unreadable (an unreadable one is kept aside too).
+    // A backup, or nothing when it is absent or unreadable (a damaged one is kept aside; one the
+    // system refuses to read is left as it is).
     bool backupDamaged = false;
-    auto loadBackup = [&]() -> std::optional<nlohmann::ordered_json> {
-        StoreFile b = readStoreFile(backup);
-        if (b.store || b.absent) return std::move(b.store);
-        keepAside(*sync_, backup);
+    auto loadBackup = [&](const fs::path& file) -> std::optional<nlohmann::ordered_json> {
+        StoreFile b = readStoreFile(file);
+        if (b.store || b.absent || b.unreadable) return std::move(b.store);
+        keepAside(*sync_, file);
         backupDamaged = true;
         return std::nullopt;
     };
@@ -227,32 +303,50 @@ PrefStore::PrefStore(fs::path folder, FileSync& sync)
     if (m.store) {
         data_ = std::move(*m.store);
         onDisk_ = std::move(m.text);
+        if (!m.repeatedKeys.empty()) addNotice(repeatedKeysNotice(m.repeatedKeys));
+        return;
+    }
+    if (m.unreadable) {
+        // The system will not let the game read the file (no permission, a failing disk): what it
+        // holds is unknown, so it is neither moved nor replaced. The game plays on from the backup
+        // and saves nothing this run; every save is refused and the player told.
+        writesRefused_ = m.unreadable;
+        const std::optional<nlohmann::ordered_json> j = loadBackup(backup);
+        if (j) data_ = *j;
+        const bool denied = m.unreadable == EACCES || m.unreadable == EPERM;
+        addNotice("存档文件 " + main_.filename().string() + (denied ? " 没有读取权限" : " 读取时出错") +
+                  "，无法读取，文件原样保留；" + (j ? "本次从备份恢复" : "本次从头开始") +
+                  "，进度不会写入存档。请修复该文件后重新启动游戏。");
         return;
     }
     if (!m.absent) {
         const fs::path aside = keepAside(*sync_, main_);
-        const std::optional<nlohmann::ordered_json> j = loadBackup();
+        const std::optional<nlohmann::ordered_json> j = loadBackup(backup);
         if (j) data_ = *j;
         if (m.refusal.empty()) {
-            notice_ = j ? kRestoredNotice : kResetNotice;
+            addNotice(j ? kRestoredNotice : kResetNotice);
         } else {
-            notice_ = "存档文件 " + main_.filename().string() + " " + m.refusal + "，无法读取，已改名为 " +
-                      aside.filename().string() + " 保留；" + (j ? "已从备份恢复。" : "已重新开始。");
+            addNotice("存档文件 " + main_.filename().string() + " " + m.refusal + "，无法读取，已改名为 " +
+                      aside.filename().string() + " 保留；" + (j ? "已从备份恢复。" : "已重新开始。"));
         }
         return;
     }
     // No main file beside a backup: the file was removed, or a save of an earlier version of the game
     // was cut between its two renames. The backup is the last good state; nothing needs telling,
-    // unless the player's link promised a save there.
-    const std::optional<nlohmann::ordered_json> j = loadBackup();
+    // unless the player's link promised a save there. A link that points at nothing has its backup
+    // where it points, or else beside the link, where the save was before it was linked away.
+    std::optional<nlohmann::ordered_json> j = loadBackup(backup);
+    if (!j && dangling) j = loadBackup(folder_ / "prefs.json.bak");
     if (j) data_ = *j;
     if (dangling) {
-        notice_ = "存档 prefs.json 是一个链接，它所指的 " + main_.string() + " 找不到；" +
-                  (j ? "已从备份恢复" : "已重新开始") + "，进度会保存到链接所指之处。";
+        addNotice("存档 prefs.json 是一个链接，它所指的 " + main_.string() + " 找不到；" +
+                  (j ? "已从备份恢复" : "已重新开始") + "，进度会保存到链接所指之处。");
     } else if (!j && backupDamaged) {
-        notice_ = kResetNotice;
+        addNotice(kResetNotice);
     }
 }
+
+void PrefStore::addNotice(const std::string& line) { notice_ += (notice_.empty() ? "" : "\n") + line; }
 
 int PrefStore::getInt(const std::string& key, int def) const {
     auto it = data_.find(key);
@@ -294,13 +388,29 @@ std::string PrefStore::dumpJson() const { return data_.dump(); }
 
 std::string PrefStore::takeNotice() { return std::exchange(notice_, std::string{}); }
 
+void PrefStore::refuseUnwritable(std::size_t bytes) const {
+    if (writesRefused_)
+        throw SaveError(writesRefused_, describe("cannot read", main_, writesRefused_) +
+                                            " at the start; it is left as it is and not written over");
+    // The game writes only what it reads back: one limit for both (FileRead.h).
+    if (bytes > kMaxReadBytes)
+        throw SaveError(EFBIG, "the save would be " + std::to_string(bytes) + " bytes, more than the " +
+                                   std::to_string(kMaxReadBytes) + " the game reads back");
+    // A read-only save is the player's word (or a backup tool's) that it must stay as it is: the
+    // rename would replace it all the same (it needs only the folder's permission), so it is refused
+    // here, for root too. A file this user may not write is refused the same way.
+    struct stat st {};
+    if (::stat(main_.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(main_.c_str(), W_OK) != 0))
+        throw SaveError(EACCES, main_.string() + " is read-only; it is left as it is");
+}
+
 void PrefStore::save() {
     if (batchDepth_ > 0) {
         saveDue_ = true;
         return;
     }
     const fs::path main = file();
-    const fs::path temp = withSuffix(main, ".tmp");
     auto step = [&](SaveStep s) {
         if (hook_) hook_(s);
     };
@@ -313,12 +423,22 @@ void PrefStore::save() {
         dirty_ = false;
         return;
     }
+    try {
+        refuseUnwritable(bytes.size());
+    } catch (const SaveError&) {
+        failing_ = true;
+        throw;
+    }
 
+    removeStaleTemps(main);
+    const fs::path temp = tempName(main, ".tmp");
+    const fs::path staged = tempName(main, ".bak.tmp");
+    const InFlight writing({temp, staged});
     bool inPlace = false;
     try {
         writeSynced(*sync_, temp, bytes, [&] { step(SaveStep::TempWritten); });
         step(SaveStep::TempSynced);
-        backUp(*sync_, main);
+        backUp(*sync_, main, staged);
         step(SaveStep::BackupMade);
         renameOrFail(temp, main);
         inPlace = true;
@@ -330,7 +450,7 @@ void PrefStore::save() {
         // file is in place there is nothing to undo; only its folder entry may not be durable yet,
         // so the next save writes it again.
         if (!inPlace) ::unlink(temp.c_str());
-        ::unlink(withSuffix(main, ".bak.tmp").c_str());
+        ::unlink(staged.c_str());
         if (inPlace) onDisk_.reset();
         failing_ = true;
         throw;
@@ -347,6 +467,8 @@ fs::path PrefStore::replaceAll(nlohmann::ordered_json data) {
     if (!data.is_object()) throw std::invalid_argument("a store is one JSON object");
     if (!withinDepth(data)) throw std::invalid_argument("a store nests no deeper than the JSON bound");
     if (batchDepth_ > 0) throw std::logic_error("an import is not part of a batch");
+    // Refused before anything is written: the state before stays the save, and no kept file is made.
+    refuseUnwritable(data.dump().size());
     fs::path kept;
     if (!data_.empty()) {
         kept = freshName(file(), ".before-import");
@@ -376,7 +498,9 @@ bool PrefStore::Batch::release() {
 
 void atomicWriteFile(const fs::path& name, const std::string& bytes, FileSync& sync) {
     const fs::path target = writeTarget(name);
-    const fs::path temp = withSuffix(target, ".tmp");
+    removeStaleTemps(target);
+    const fs::path temp = tempName(target, ".tmp");
+    const InFlight writing({temp});
     try {
         writeSynced(sync, temp, bytes, nullptr);
         renameOrFail(temp, target);

@@ -8,10 +8,18 @@
 // renames the temp file over the main one and fsyncs the folder. The main file is there at every
 // moment (a backup tool or an export never finds the save missing), and a kill at any moment leaves
 // either the old or the new state on disk.
+// Temp files are named `<file>.tmp-<pid>-<n>` (`.bak.tmp-…` for a backup being made): no two writers
+// of one file share a name; those of a writer that is gone are removed when a store is opened.
 // A file that does not parse, or that is no file to read at all (a FIFO, a device, one past 16 MiB),
 // is moved aside as `prefs.json.bad-<time>` and the backup (else nothing) is used; the player is told
-// once through `takeNotice()`. A `prefs.json` that is a symbolic link to a file (or to nothing yet)
-// is followed: the save, its temp file and its backup live where it points, and the link stays.
+// once through `takeNotice()`. A file the system refuses to read (no permission) is left as it is:
+// the backup (else nothing) is used, the player told, and every save of that run refused. Keys given
+// twice are read with their last value, and the player told. A `prefs.json` that is a symbolic link
+// to a file (or to nothing yet) is followed: the save, its temp file and its backup live where it
+// points, and the link stays; a link to nothing starts from the backup there, else from the
+// `prefs.json.bak` beside the link.
+// What is written is what is read back: a save past the read limit (kMaxReadBytes) is refused, as is
+// a save over a read-only main file (it is the player's to keep as it is).
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -54,7 +62,8 @@ public:
     void setString(const std::string& key, const std::string& value);
 
     // ---- saving
-    // Writes the whole store durably (see the file comment); throws SaveError when a file step fails.
+    // Writes the whole store durably (see the file comment); throws SaveError when a file step fails
+    // or the save must not be written (past the limit: EFBIG; read-only or unreadable main: EACCES).
     // Writes nothing when the main file already holds the same bytes (the backup keeps the state
     // before the last real change). Inside a batch it only notes that a save is due.
     void save();
@@ -62,6 +71,8 @@ public:
     bool saveFailing() const { return failing_; }
     // Whether memory differs from what the last good save wrote.
     bool dirty() const { return dirty_; }
+    // Whether the main file could not be read at the start (left as it is, never written over).
+    bool mainUnreadable() const { return writesRefused_ != 0; }
 
     // One action that writes several values, saved once: inside a batch `save()` is deferred, and the
     // end of the outermost batch saves once when a save was asked for and something changed, so a
@@ -86,8 +97,9 @@ public:
     bool inBatch() const { return batchDepth_ > 0; }
 
     // ---- moving a save between machines
-    // Replaces every value by those of `data` (one object of ints and texts, checked by the caller
-    // against what the game reads) and saves it. The state before is first written durably to
+    // Replaces every value by those of `data` (one object of ints and texts, checked by
+    // the caller against what the game reads) and saves it. A save that save() would refuse is refused
+    // before anything is written. The state before is first written durably to
     // `prefs.json.before-import-<time>`, which no later save touches, so an import never loses a
     // save; returns that file, or an empty path when the store held nothing. Throws SaveError as
     // save() does (the kept file, once written, stays).
@@ -112,6 +124,10 @@ public:
 private:
     template <class V>
     void set(const std::string& key, const V& value);
+    void addNotice(const std::string& line);
+    // Throws the SaveError of a save of `bytes` bytes that must not be written at all: over the read
+    // limit, the main file read-only, or unreadable at the start.
+    void refuseUnwritable(std::size_t bytes) const;
 
     std::filesystem::path folder_;
     std::filesystem::path main_;
@@ -124,6 +140,7 @@ private:
     std::function<void(SaveStep)> hook_;
     bool dirty_ = false;
     bool failing_ = false;
+    int writesRefused_ = 0;  // the errno of a main file unreadable at the start: never written over
     int batchDepth_ = 0;
     bool saveDue_ = false;  // a save was asked for inside the current batch
 };

@@ -441,7 +441,7 @@ json parseFile(LoadContext& ctx, const std::string& path) {
     }
     // A syntax error, a number the reader cannot hold (1E999), nesting past the bound: the file is at fault.
     JsonProblem problem;
-    json j = parseJson<json>(text, problem, nullptr, /*ignoreComments=*/true);
+    json j = parseJson<json>(text, problem, /*ignoreComments=*/true);
     if (problem) throw TemplateError(rel + ": " + problem.message());
     return j;
 }

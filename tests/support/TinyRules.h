@@ -19,17 +19,21 @@ inline size_t tableIndex(const std::string& stem) {
     return i;
 }
 
-// The texts of the tiny tables in reading order.
-inline std::array<std::string, Quen::rules::kTableCount> tinyTableTexts() {
+// The texts of the tables in `folder` in reading order.
+inline std::array<std::string, Quen::rules::kTableCount> tableTextsIn(const std::string& folder) {
     std::array<std::string, Quen::rules::kTableCount> texts;
     for (size_t i = 0; i < texts.size(); ++i) {
-        std::ifstream in(std::string(QUEN_TEST_DATA_DIR "/tiny/data/") + Quen::rules::tableFields()[i].stem + ".csv",
-                         std::ios::binary);
+        std::ifstream in(folder + "/" + Quen::rules::tableFields()[i].stem + ".csv", std::ios::binary);
         std::ostringstream body;
         body << in.rdbuf();
         texts[i] = body.str();
     }
     return texts;
+}
+
+// The texts of the tiny tables in reading order.
+inline std::array<std::string, Quen::rules::kTableCount> tinyTableTexts() {
+    return tableTextsIn(QUEN_TEST_DATA_DIR "/tiny/data");
 }
 
 // `texts` as the table check takes them, each named data/<stem>.csv. The views point into `texts`.

@@ -3,11 +3,13 @@
 // host is one source file chosen by the build (sdl/desktop/ or web/), never a condition in the
 // game's code. The game, the seam and the rest of the backend are the same on both.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/FileSync.h"
+#include "platform/FolderLock.h"
 
 namespace plat::sdl {
 
@@ -42,8 +44,22 @@ bool pacesFrames();
 // The steps that make the store's writes durable on this host.
 FileSync& fileSync();
 
+// One game per data folder: claims `folder` for the rest of the program's life before the save is
+// read (the desktop holds a plat::FolderLock; the browser's page keeps a second tab of the same save
+// out by itself, so its game always holds the folder). `err` is set when the claim failed.
+FolderLock::State claimDataFolder(const std::filesystem::path& folder, int& err);
+
 // A fault that stops the game: stderr always, and a message box (desktop) or the page (browser).
 void showError(const std::string& title, const std::string& message);
+
+// A question before the game closes, with two answers: true for `yes`. A message box on the
+// desktop; false at once where no one can answer (no display, the browser), after printing it.
+bool ask(const std::string& title, const std::string& message, const std::string& yes, const std::string& no);
+
+// Calls `handler` whenever the host puts the game in the background where its frames stop (the
+// browser's page hidden: a tab switched, the phone locked, the page closing). The desktop's frames
+// never stop, so it never calls it.
+void onBackground(std::function<void()> handler);
 
 // The game has ended with `status` (the player refused consent, a script ran out, a fault, a
 // refused command line): the page says so and offers to start again; the desktop has nothing to do.

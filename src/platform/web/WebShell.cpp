@@ -52,6 +52,11 @@ int drive(std::unique_ptr<LoopBody> body) {
 
 bool pacesFrames() { return false; }
 
+FolderLock::State claimDataFolder(const std::filesystem::path&, int& err) {
+    err = 0;
+    return FolderLock::State::Held;
+}
+
 FileSync& fileSync() {
     static IndexedDbSync sync;
     return sync;
@@ -62,6 +67,20 @@ void showError(const std::string& title, const std::string& message) {
     EM_ASM({ if (Module.quenError) Module.quenError(UTF8ToString($0), UTF8ToString($1)); }, title.c_str(),
            message.c_str());
 }
+
+bool ask(const std::string& title, const std::string& message, const std::string&, const std::string&) {
+    std::cerr << title << ": " << message << '\n';
+    return false;
+}
+
+namespace {
+std::function<void()>& backgroundHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+}  // namespace
+
+void onBackground(std::function<void()> handler) { backgroundHandler() = std::move(handler); }
 
 void ended(int status) {
     EM_ASM({ if (Module.quenEnded) Module.quenEnded($0); }, status);
@@ -86,5 +105,10 @@ Faces systemFaces() {
 
 }  // namespace plat::sdl::shell
 
-// The page pauses the sound while it is hidden and resumes it when it is shown again.
-extern "C" EMSCRIPTEN_KEEPALIVE void quen_pause_audio(int paused) { plat::sdl::pauseAudio(paused != 0); }
+// The page pauses the sound while it is hidden and resumes it when it is shown again. Hidden, the
+// page gets no more frames (and may be closed next): the game's background handler runs then.
+extern "C" EMSCRIPTEN_KEEPALIVE void quen_pause_audio(int paused) {
+    plat::sdl::pauseAudio(paused != 0);
+    if (paused)
+        if (const auto& handler = plat::sdl::shell::backgroundHandler()) handler();
+}

@@ -20,19 +20,49 @@ bool pacesFrames() { return true; }
 
 FileSync& fileSync() { return FileSync::system(); }
 
-void showError(const std::string& title, const std::string& message) {
-    std::cerr << title << ": " << message << '\n';
+FolderLock::State claimDataFolder(const std::filesystem::path& folder, int& err) {
+    static std::unique_ptr<FolderLock> held;  // released by the kernel when the program ends
+    auto lock = std::make_unique<FolderLock>(folder);
+    err = lock->error();
+    const FolderLock::State state = lock->state();
+    if (state == FolderLock::State::Held) held = std::move(lock);
+    return state;
+}
+
+namespace {
+
+// Whether a message box can be shown: a video system that draws (or, before SDL's video starts, a
+// display to open one on). A box that fails anyway fails harmlessly.
+bool canShowBox() {
     auto headless = [](const char* driver) {
         return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
     };
-    if (const char* current = SDL_GetCurrentVideoDriver()) {
-        if (!headless(current)) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
-        return;
-    }
-    // No video yet: a box is still worth a try where a display exists; it fails harmlessly otherwise.
-    if (!headless(std::getenv("SDL_VIDEODRIVER")) && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")))
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+    if (const char* current = SDL_GetCurrentVideoDriver()) return !headless(current);
+    return !headless(std::getenv("SDL_VIDEODRIVER")) && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
 }
+
+}  // namespace
+
+void showError(const std::string& title, const std::string& message) {
+    std::cerr << title << ": " << message << '\n';
+    if (canShowBox()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+}
+
+bool ask(const std::string& title, const std::string& message, const std::string& yes, const std::string& no) {
+    std::cerr << title << ": " << message << '\n';
+    if (!canShowBox()) return false;
+    // Enter takes the first answer, Escape the second; SDL lists them right to left.
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, no.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, yes.c_str()},
+    };
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, nullptr, title.c_str(), message.c_str(),
+                                 2, buttons, nullptr};
+    int chosen = 0;
+    return SDL_ShowMessageBox(&box, &chosen) == 0 && chosen == 1;
+}
+
+void onBackground(std::function<void()>) {}
 
 void ended(int) {}
 
