@@ -68,8 +68,8 @@ TEST(LevelRules, TheDailyStaminaOfTheBalanceNotes) {
     const auto texts = quen_test::tableTextsIn(QUEN_ASSETS_DIR "/data");
     rules::Tables packaged;
     rules::readTables(quen_test::tableSources(texts), packaged);
-    ASSERT_EQ(rules::rows(packaged.level_name_data), 28) << "the notes speak of 28 tiers";
-    const std::pair<int, int> figures[] = {{0, 50}, {1, 55}, {7, 85}, {27, 185}, {28, 185}, {99, 185}};
+    ASSERT_EQ(rules::rows(packaged.level_name_data), 44) << "the notes speak of 44 tiers";
+    const std::pair<int, int> figures[] = {{0, 100}, {1, 110}, {7, 170}, {43, 530}, {44, 530}, {99, 530}};
     for (const auto& [tier, stamina] : figures) EXPECT_EQ(rules::dailyStamina(packaged, tier), stamina) << "tier " << tier;
 }
 
