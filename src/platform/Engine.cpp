@@ -34,6 +34,7 @@ void Engine::resetScene() {
     hostSink_ = nullptr;
     keyListeners_.clear();
     pointer_ = Pointer{};
+    heldTap_.reset();
     timeScale = 1;
     accumulator_ = 0;
     quit_ = false;
@@ -100,6 +101,7 @@ void Engine::frame(float unscaledDt) {
     ++frames_;
     // Input: the backend has delivered taps before calling us; posted work (host results) runs now.
     drainPosted();
+    deliverHeldTap();
 
     // First frames of new components, then the fixed ticks in scaled time.
     startPending(activeComponents(), Node::treeChanges());  // gathering changes nothing
@@ -238,16 +240,45 @@ std::vector<Button*> Engine::reachableButtons(const std::string& handler, std::o
 }
 
 bool Engine::isBlocked(const Button* b) {
+    if (!b->node()->shownInTree() || isScrolledOut(b)) return true;
+    return isCovered(b->node());
+}
+
+bool Engine::isCovered(const Node* target) {
     auto order = drawOrder();
-    auto self = std::find(order.begin(), order.end(), b->node());
-    if (self == order.end() || isScrolledOut(b)) return true;
-    Vec2 c = centreOf(b->node());
+    auto self = std::find(order.begin(), order.end(), target);
+    if (self == order.end()) return false;
+    Vec2 c = centreOf(target);
     for (auto it = self + 1; it != order.end(); ++it) {
         Node* n = *it;
-        if (!n->blocksInput || isAncestor(n, b->node()) || isAncestor(b->node(), n)) continue;
+        if (!n->blocksInput || isAncestor(n, target) || isAncestor(target, n)) continue;
         if (n->worldRect().contains(c.x, c.y) && insideClip(n, c.x, c.y)) return true;
     }
     return false;
+}
+
+Button* Engine::topmostCloseButton() {
+    auto order = drawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        auto* b = (*it)->get<Button>();
+        if (!b || !b->pressable) continue;
+        const bool closes = (*it)->name() == "btn_close" || b->handlerName.ends_with(".btnClose");
+        if (closes && !isBlocked(b)) return b;
+    }
+    return nullptr;
+}
+
+void Engine::holdTap(float x, float y, const Node* keeper) { heldTap_ = HeldTap{x, y, keeper->uid()}; }
+
+bool Engine::holdsTapFor(const Node* keeper) const { return heldTap_ && heldTap_->keeper == keeper->uid(); }
+
+void Engine::deliverHeldTap() {
+    if (!heldTap_) return;
+    for (Node* n : drawOrder())
+        if (n->uid() == heldTap_->keeper) return;  // still shown: the tap waits
+    const HeldTap t = *heldTap_;
+    heldTap_.reset();
+    tap(t.x, t.y);
 }
 
 bool Engine::wheel(float x, float y, float notches) {

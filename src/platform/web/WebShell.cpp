@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <iostream>
 
+#include "platform/Engine.h"
 #include "platform/sdl/SdlCommon.h"
 #include "platform/sdl/Shell.h"
 
@@ -88,3 +89,8 @@ Faces systemFaces() {
 
 // The page pauses the sound while it is hidden and resumes it when it is shown again.
 extern "C" EMSCRIPTEN_KEEPALIVE void quen_pause_audio(int paused) { plat::sdl::pauseAudio(paused != 0); }
+
+// The browser's back gesture: closes the topmost dialog as Escape does (every key listener is asked
+// in turn, so the chat game closes its own boxes). 1 when something took it; 0 when nothing was open
+// to close, and the page may let the gesture leave.
+extern "C" EMSCRIPTEN_KEEPALIVE int quen_close_topmost() { return plat::engine().key("escape") ? 1 : 0; }
