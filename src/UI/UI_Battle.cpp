@@ -95,12 +95,13 @@ void UI_Battle::showInterns(const std::vector<plat::Node*>& icons, plat::Label* 
             if (auto* pic = head->get<plat::Picture>()) pic->setAsset(ResManager::pictureAt(res->res_yao_head, list[k]->yao_shou_index));
         if (auto* lv = icon->findChild("txt_lv"))
             if (auto* label = lv->get<plat::Label>()) label->setText(std::to_string(list[k]->yao_shou_level + 1LL) + "级");
+        // Each intern's bonus is written under its own icon, where it cannot be read as another's.
+        if (auto* info = icon->findChild("txt_info"))
+            if (auto* label = info->get<plat::Label>()) label->setText(list[k]->yao_shou_info());
         text += list[k]->yao_shou_info() + "\n";
     }
-    if (!list.empty() && values) {
-        values->node()->show();
-        values->setText(text);
-    }
+    // The whole list stays in `values` (what scripts read), not drawn: the icons carry it.
+    if (!list.empty() && values) values->setText(text);
 }
 
 void UI_Battle::show(int t_type) {
