@@ -194,15 +194,51 @@ Vec2 centreOf(const Node* n) {
 }
 }  // namespace
 
+Node::WorldRect Engine::touchArea(const Button* b) {
+    auto r = b->node()->worldRect();
+    auto grow = [](float& lo, float& hi) {
+        const float missing = kMinTouchSize - (hi - lo);
+        if (missing > 0) {
+            lo -= missing / 2;
+            hi += missing / 2;
+        }
+    };
+    grow(r.x0, r.x1);
+    grow(r.y0, r.y1);
+    return r;
+}
+
 Node* Engine::inputAt(float x, float y, bool orScrollView) {
     auto order = drawOrder();
+    auto top = order.rend();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Node* n = *it;
         if (!n->worldRect().contains(x, y)) continue;
         if (!pressableButton(n) && !n->blocksInput && !(orScrollView && n->get<ScrollView>())) continue;
-        if (insideClip(n, x, y)) return n;
+        if (insideClip(n, x, y)) {
+            top = it;
+            break;
+        }
     }
-    return nullptr;
+    if (top != order.rend() && pressableButton(*top)) return *top;
+    // The point is on no button's own picture. A small button drawn above what is there (a dialog's
+    // dimmer, a list, the background) takes it when it lies within the button's touch area: the
+    // nearest such button, so two neighbours share the room between them.
+    Node* nearest = nullptr;
+    float best = 0;
+    for (auto it = order.rbegin(); it != top; ++it) {
+        Button* b = pressableButton(*it);
+        if (!b || !touchArea(b).contains(x, y) || !insideClip(*it, x, y)) continue;
+        const auto r = (*it)->worldRect();
+        const float dx = std::max({r.x0 - x, 0.0f, x - r.x1}), dy = std::max({r.y0 - y, 0.0f, y - r.y1});
+        const float d = dx * dx + dy * dy;
+        if (!nearest || d < best) {
+            nearest = *it;
+            best = d;
+        }
+    }
+    if (nearest) return nearest;
+    return top != order.rend() ? *top : nullptr;
 }
 
 Button* Engine::buttonAt(float x, float y) {

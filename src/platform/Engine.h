@@ -88,7 +88,15 @@ public:
     // Everything below a scroll view is seen only through its viewport: a node is hit only where the
     // point lies inside the viewports of every scroll view above it.
     //
+    // A finger needs about 80 canvas units (44 CSS px on a 390-wide phone) to hit a button without
+    // aiming: a smaller button's touch area reaches that far round its centre, beyond its picture.
+    static constexpr float kMinTouchSize = 80;
+    // The rect that taps on `b` may land in: its own, grown to kMinTouchSize where it is smaller.
+    static Node::WorldRect touchArea(const Button* b);
+
     // The topmost shown, pressable button under the point, unless a shown blocker lies above it.
+    // Off every button's own picture, the nearest button drawn above what is there whose touch area
+    // holds the point: a tap on a neighbour's picture or under a dialog never reaches it.
     Button* buttonAt(float x, float y);
     // The topmost shown node under the point that takes input: a pressable button or a blocker
     // (with `orScrollView`, a scroll view's viewport too); null when there is none.
