@@ -82,7 +82,7 @@ void UI_Luzi::btnUp() {
     if (const int money = App::total_money(); money < price) {
         // The player is told what the upgrade costs and how much is missing before the video is offered.
         if (UI_Main* main = App::Instance()->ui_main)
-            main->offerCash("现金不足：升级需要 " + std::to_string(price) + " 现金，还差 " +
+            main->offerCash("现金不足：升级需 " + std::to_string(price) + "，还差 " +
                             std::to_string(int64_t(price) - std::max(0, money)) + "。\n");
         return;
     }
