@@ -35,7 +35,7 @@ file(WRITE "${WEB_FUNCS_FILE}" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResum
 target_link_options(quen PRIVATE "@${WEB_FUNCS_FILE}"
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall,UTF8ToString,addRunDependency,removeRunDependency]
-  -sEXPORTED_FUNCTIONS=[_main,_quen_pause_audio,_quen_export_save,_quen_import_save]
+  -sEXPORTED_FUNCTIONS=[_main,_quen_pause_audio,_quen_close_topmost,_quen_export_save,_quen_import_save]
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2 -sMINIFY_HTML=0 -sENVIRONMENT=web)
 
 # The bare page bench/web_bench.sh measures the game's first frame against.

@@ -17,4 +17,7 @@ cmake --build build-asan -j "$JOBS" --target quen_tests
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 build-asan/tests/quen_tests
 JOBS="$JOBS" scripts/web.sh --no-serve
 tests/web/run.sh build-web/dist
+# The dialogs, the fade, the touch targets and the paused battle on a small phone (run.sh installed
+# what it needs).
+node tests/web/dialogs_test.mjs build-web/dist
 echo "All tests passed."

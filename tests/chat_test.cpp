@@ -335,6 +335,37 @@ TEST_F(Chat, ThePressControlSkipsAheadAndTakesBackAPendingReply) {
     EXPECT_FALSE(shown(talk().img_ts));
 }
 
+// While a choice waits for its answer there is no next line: "下一句" is greyed and cannot be
+// tapped; it comes back with the answer.
+TEST_F(Chat, TheNextLineControlIsGreyedWhileAChoiceWaits) {
+    befriend(3, 2);
+    openChat();
+    talkTo({{"女", "選項", "選項", "旁白"}, {"一", "对", "错", "完"}, {"", "x", "不对", ""}});
+    ticks(1);
+    EXPECT_TRUE(canPress("UI_Talk.btnPress"));
+    ticks(50);
+    ASSERT_TRUE(shown(talk().btn_select0));
+    frame();
+    EXPECT_FALSE(canPress("UI_Talk.btnPress")) << "greyed during the choice";
+    EXPECT_EQ(talk().btn_press->node()->get<plat::Picture>()->asset.path, "ui/btn_gray");
+    talk().btnPress();
+    EXPECT_EQ(bubbles().size(), 1u) << "and a press that reaches it anyway brings nothing";
+    EXPECT_EQ(talk().speak_state, 1);
+    press("UI_Talk.btnSelect", 0);
+    frame();
+    EXPECT_TRUE(canPress("UI_Talk.btnPress"));
+    EXPECT_EQ(talk().btn_press->node()->get<plat::Picture>()->asset.path, "ui/btn_blue");
+}
+
+TEST_F(Chat, EachTabCarriesItsTitleOnTheRibbon) {
+    openChat();
+    EXPECT_EQ(list().txt_title->text(), "我的好友");
+    press("UI_Game.btnDown", 1);
+    EXPECT_EQ(list().txt_title->text(), "附近的新同事");
+    press("UI_Game.btnDown", 0);
+    EXPECT_EQ(list().txt_title->text(), "我的好友");
+}
+
 TEST_F(Chat, WithSoundOffTheTalkRunsTheSameInSilence) {
     App::is_sound(0);
     befriend(5, 2);

@@ -126,7 +126,7 @@ check "refuse: no SDK" bash -c "! grep -qF 'host: initGameSDK' <<<\"\$1\"" _ "$e
 "$quen" --headless --data-dir "$work/player" --seed 7 --date 2026-12-23 --ads success \
   --script "$(dirname "$0")/scripts/new_player.qs" >/dev/null 2>&1
 check "first session ran" test $? -eq 0
-run "$work/player" 'expect UI_Logo hidden\npress UI_Cover.btnStart\nwait 1.2\nexpect UI_Main.txt_total_lv text "11级·初级造型师"\nexpect UI_Main.txt_total_money text "30"\nexpect UI_Main.txt_luzi_level text "等级: 3"\nexpect UI_Main.txt_main_exp text "经验: 1/120"\nexpect UI_Main.mainItemList[3].txt_equip_lv text "10级"\nexpect UI_Main.mainItemList[3].par_get hidden\nexpect UI_Main.txt_task_info text "参加开会掰头 <color=#FF0000FF>( 0 / 5 )</color> 次"\n'
+run "$work/player" 'expect UI_Logo hidden\npress UI_Cover.btnStart\nwait 1.2\nexpect UI_Main.txt_total_lv text "11级·初级造型师"\nexpect UI_Main.txt_total_money text "30"\nexpect UI_Main.txt_luzi_level text "等级: 3"\nexpect UI_Main.txt_main_exp text "经验: 1/120"\nexpect UI_Main.mainItemList[3].txt_equip_lv text "10级"\nexpect UI_Main.mainItemList[3].par_get hidden\nexpect UI_Main.txt_task_info text "参加开会掰头 <color=#FFE08AFF>( 0 / 5 )</color> 次"\n'
 check "restart keeps the first session" test "$rc" -eq 0
 [ "$rc" -eq 0 ] || echo "$err"
 

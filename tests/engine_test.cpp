@@ -263,6 +263,44 @@ TEST_F(EngineTest, AShownBlockerSwallowsTapsOnButtonsUnderItButNotItsOwn) {
     EXPECT_EQ(okPresses, 1);
 }
 
+// A small button takes taps a finger's width round it, but never from a neighbour's own picture,
+// never through a dialog drawn over it, and shares the room between two neighbours by nearness.
+TEST_F(EngineTest, ASmallButtonTakesTapsAFingerWideRoundItButNeverANeighboursOrUnderADialog) {
+    auto button = [&](const char* name, float x, float w, float h, int& presses, Node* parent = nullptr) {
+        Node* n = child(name, parent);
+        n->size = {w, h};
+        n->pos = {x, 0, 0};
+        n->add<plat::Button>()->onPress = [&presses](int) { ++presses; };
+        return n;
+    };
+    int small = 0, wide = 0;
+    button("small", 0, 40, 20, small);
+    button("wide", 80, 60, 60, wide);  // its picture starts 50 right of the small one's centre
+    struct Case {
+        float x, y;
+        int small, wide;
+    };
+    for (Case c : {Case{0, 0, 1, 0}, Case{0, 38, 1, 0}, Case{-38, -38, 1, 0}, Case{0, 42, 0, 0},
+                   Case{30, 0, 1, 0},   // nearer the small one than the wide one's picture
+                   Case{52, 0, 0, 1}}) {  // on the wide one's picture, inside the small one's area
+        small = wide = 0;
+        engine().tap(c.x, c.y);
+        EXPECT_EQ(small, c.small) << c.x << ", " << c.y;
+        EXPECT_EQ(wide, c.wide) << c.x << ", " << c.y;
+    }
+    Node* dialog = child("dialog");
+    dialog->size = {720, 1280};
+    dialog->blocksInput = true;
+    small = 0;
+    engine().tap(0, 30);
+    engine().tap(0, 0);
+    EXPECT_EQ(small, 0) << "under the dialog";
+    int ok = 0;
+    button("ok", -200, 40, 20, ok, dialog);
+    engine().tap(-200, 35);
+    EXPECT_EQ(ok, 1) << "a dialog's own small button reaches over its dimmer";
+}
+
 TEST_F(EngineTest, TheFadeCurveIsEaseInSine) {
     EXPECT_FLOAT_EQ(plat::applyEase(plat::Ease::InSine, 0), 0);
     // At t an ease-in sine has covered 1 - cos(t pi / 2) of the way: 1 - cos(pi/4) half-way along and

@@ -14,7 +14,9 @@
 #include "Manager/ResManager.h"
 #include "Sp/ParEfx.h"
 #include "UI/UI_Get.h"
+#include "UI/UI_Hun.h"
 #include "UI/UI_Info.h"
+#include "UI/UI_School.h"
 #include "UI/UI_Main.h"
 #include "UI/UI_TS.h"
 #include "UI/UI_Video.h"
@@ -377,6 +379,13 @@ TEST_F(Forging, TheContractSlotShowsTheLastContractWonOnceThereIsOne) {
     EXPECT_EQ(contract.txt_name->text(), "合同");
     EXPECT_TRUE(tapOn(contract.node()));
     EXPECT_FALSE(shown(app().ui_info)) << "no contract yet";
+    // It leads to where contracts are won: the school's contract challenge, over the school.
+    EXPECT_TRUE(shown(app().ui_hun));
+    press("UI_Hun.btnClose");
+    EXPECT_TRUE(shown(app().ui_school));
+    press("UI_School.btnClose");
+    wait(1.2f);
+    EXPECT_TRUE(shown(app().ui_main));
 
     Quen::App::hun_level(1);
     main().dealMainItem();

@@ -189,11 +189,11 @@ TEST_F(furnace, ACashUpgradePaysThePriceRaisesTheLevelAndRedraws) {
     EXPECT_EQ(rowText(0, "img_k0/txt_value"), oddsCell(3, 0) + "%");
 }
 
-TEST_F(furnace, WithTooLittleCashTheUpgradeOffersCashForAVideoAndChangesNothing) {
+TEST_F(furnace, WithTooLittleCashTheUpgradeSaysWhatIsMissingThenOffersCashForAVideoAndChangesNothing) {
     open(1, price(1) - 1);
     press("UI_Luzi.btnUp");
     EXPECT_TRUE(shown(app().ui_video));
-    EXPECT_EQ(videoQuestion(), "观看完整视频，获得100现金？");
+    EXPECT_EQ(videoQuestion(), "现金不足：升级需 " + std::to_string(price(1)) + "，还差 1。\n观看完整视频，获得100现金？");
     EXPECT_EQ(Quen::App::luzi_level(), 1);
     EXPECT_EQ(Quen::App::total_money(), price(1) - 1);
     EXPECT_FALSE(shown(app().ui_ts));

@@ -37,7 +37,7 @@ protected:
 // 招聘实习生 1 + 0, 分解装备 10 + 3).
 
 TEST_F(Tasks, AFreshGameStartsAtTheFirstTaskInRed) {
-    EXPECT_EQ(main().txt_task_info->text(), "完成造型 <color=#FF0000FF>( 0 / 30 )</color> 次");
+    EXPECT_EQ(main().txt_task_info->text(), "完成造型 <color=#FFE08AFF>( 0 / 30 )</color> 次");
 }
 
 struct ColourCase {
@@ -55,13 +55,13 @@ TEST_P(TaskLine, IsRedBelowTheTargetAndGreenFromIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, TaskLine,
-    ::testing::Values(ColourCase{0, 0, 29, "完成造型 <color=#FF0000FF>( 29 / 30 )</color> 次"},
-                      ColourCase{0, 0, 30, "完成造型 <color=#00FF00FF>( 30 / 30 )</color> 次"},
+    ::testing::Values(ColourCase{0, 0, 29, "完成造型 <color=#FFE08AFF>( 29 / 30 )</color> 次"},
+                      ColourCase{0, 0, 30, "完成造型 <color=#7CFF9AFF>( 30 / 30 )</color> 次"},
                       // Counts past the goal are kept, and shown as the goal.
-                      ColourCase{4, 0, 12, "分解装备 <color=#00FF00FF>( 10 / 10 )</color> 次"},
-                      ColourCase{1, 3, 7, "参加开会掰头 <color=#FF0000FF>( 7 / 8 )</color> 次"},
-                      ColourCase{1, 3, 8, "参加开会掰头 <color=#00FF00FF>( 8 / 8 )</color> 次"},
-                      ColourCase{3, 2, 6, "招聘实习生 <color=#00FF00FF>( 1 / 1 )</color> 次"}));
+                      ColourCase{4, 0, 12, "分解装备 <color=#7CFF9AFF>( 10 / 10 )</color> 次"},
+                      ColourCase{1, 3, 7, "参加开会掰头 <color=#FFE08AFF>( 7 / 8 )</color> 次"},
+                      ColourCase{1, 3, 8, "参加开会掰头 <color=#7CFF9AFF>( 8 / 8 )</color> 次"},
+                      ColourCase{3, 2, 6, "招聘实习生 <color=#7CFF9AFF>( 1 / 1 )</color> 次"}));
 
 TEST_F(Tasks, OnlyActionsOfTheCurrentKindCount) {
     setTask(1, 0, 0);
@@ -71,13 +71,13 @@ TEST_F(Tasks, OnlyActionsOfTheCurrentKindCount) {
     EXPECT_EQ(main().txt_task_info->text(), before);
     app().checkTask(1);
     EXPECT_EQ(pref("task_complete"), 1);
-    EXPECT_EQ(main().txt_task_info->text(), "参加开会掰头 <color=#FF0000FF>( 1 / 5 )</color> 次");
+    EXPECT_EQ(main().txt_task_info->text(), "参加开会掰头 <color=#FFE08AFF>( 1 / 5 )</color> 次");
 }
 
 TEST_F(Tasks, ForgingAndBreakingDownCountThroughTheRealButtons) {
     press("UI_Main.btnDaTie");
     EXPECT_EQ(pref("task_complete"), 1);
-    EXPECT_EQ(main().txt_task_info->text(), "完成造型 <color=#FF0000FF>( 1 / 30 )</color> 次");
+    EXPECT_EQ(main().txt_task_info->text(), "完成造型 <color=#FFE08AFF>( 1 / 30 )</color> 次");
     press("UI_Get.btnGet", 0);
     EXPECT_EQ(pref("task_complete"), 1) << "breaking down is not the current task";
 
@@ -103,7 +103,7 @@ TEST_F(Tasks, CountsRunPastTheTargetAndCollectingBelowItOnlySaysSo) {
     EXPECT_EQ(main().btn_task->downFace.path, "ui/btn_green_down");
     app().checkTask(2);
     EXPECT_EQ(pref("task_complete"), 2) << "the count goes on past the goal";
-    EXPECT_EQ(main().txt_task_info->text(), "发起合同挑战 <color=#00FF00FF>( 1 / 1 )</color> 次");
+    EXPECT_EQ(main().txt_task_info->text(), "发起合同挑战 <color=#7CFF9AFF>( 1 / 1 )</color> 次");
     press("UI_TS.btnClose", 1);
     EXPECT_EQ(std::count(audio->log.begin(), audio->log.end(), "play sound/reward"), 0);
     press("UI_Main.btnTask");
@@ -159,11 +159,11 @@ TEST_P(Collecting, PaysFromTheRowOfTheTaskThatHasJustBecomeCurrent) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryTask, Collecting,
-    ::testing::Values(CollectCase{0, 1, 1, "任务1 <color=#FF0000FF>( 0 / 6 )</color> 次"},
-                      CollectCase{1, 2, 1, "任务2 <color=#FF0000FF>( 0 / 7 )</color> 次"},
-                      CollectCase{2, 3, 1, "任务3 <color=#FF0000FF>( 0 / 8 )</color> 次"},
-                      CollectCase{3, 4, 1, "任务4 <color=#FF0000FF>( 0 / 9 )</color> 次"},
-                      CollectCase{4, 0, 2, "任务0 <color=#FF0000FF>( 0 / 8 )</color> 次"}));
+    ::testing::Values(CollectCase{0, 1, 1, "任务1 <color=#FFE08AFF>( 0 / 6 )</color> 次"},
+                      CollectCase{1, 2, 1, "任务2 <color=#FFE08AFF>( 0 / 7 )</color> 次"},
+                      CollectCase{2, 3, 1, "任务3 <color=#FFE08AFF>( 0 / 8 )</color> 次"},
+                      CollectCase{3, 4, 1, "任务4 <color=#FFE08AFF>( 0 / 9 )</color> 次"},
+                      CollectCase{4, 0, 2, "任务0 <color=#FFE08AFF>( 0 / 8 )</color> 次"}));
 
 TEST_F(Tasks, EveryRewardKindComesOut) {
     bool seen[3] = {false, false, false};
@@ -214,7 +214,7 @@ TEST_F(Tasks, ATaskTheGameGivesNoWayToDoStandsDone) {
     restart();
     enterMainScreen();
     EXPECT_EQ(pref("task_complete"), 1) << "a save from before is settled at its start";
-    EXPECT_EQ(main().txt_task_info->text(), "招聘实习生 <color=#00FF00FF>( 1 / 1 )</color> 次");
+    EXPECT_EQ(main().txt_task_info->text(), "招聘实习生 <color=#7CFF9AFF>( 1 / 1 )</color> 次");
 }
 
 // Stamina never comes back by itself within a day; a new day tops it up to the tier's daily amount
@@ -248,7 +248,7 @@ TEST_F(Tasks, TheChainSurvivesARestart) {
     setTask(1, 2, 1);
     restart();
     enterMainScreen();
-    EXPECT_EQ(main().txt_task_info->text(), "参加开会掰头 <color=#FF0000FF>( 1 / 7 )</color> 次");
+    EXPECT_EQ(main().txt_task_info->text(), "参加开会掰头 <color=#FFE08AFF>( 1 / 7 )</color> 次");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "Manager/ResManager.h"
 #include "Rules/Training.h"
 #include "Sp/ParEfx.h"
+#include "UI/UI_Hun.h"
 #include "UI/UI_Info.h"
+#include "UI/UI_School.h"
 #include "platform/Anim.h"
 
 namespace Quen {
@@ -80,7 +82,14 @@ void ImgItem::makeEfxGet() {
 void ImgItem::btnPress() {
     App* app = App::Instance();
     if (item_index == kContractSlot) {
-        if (const int rings = rules::hunRingsWon(tables(), App::hun_level()); rings > 0) app->ui_info->showHun(rings - 1);
+        if (const int rings = rules::hunRingsWon(tables(), App::hun_level()); rings > 0) {
+            app->ui_info->showHun(rings - 1);
+        } else if (app->ui_school && app->ui_hun) {
+            // No contract yet: the slot leads to where contracts are won, the contract challenge of
+            // the school, opened over the school so that leaving it shows the way there.
+            app->ui_school->show();
+            app->ui_hun->show();
+        }
         return;
     }
     if (equip_index >= 0 && size_t(equip_index) < app->equipManager->equip_list.size())

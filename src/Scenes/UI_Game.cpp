@@ -13,6 +13,7 @@ void UI_Game::reflect(plat::Reflector& r) {
     using plat::ref;
     ref(r, "btn_down", btn_down);
     ref(r, "img_title", img_title);
+    ref(r, "txt_title", txt_title);
     ref(r, "ui_content", ui_content);
     ref(r, "scroll_view", scroll_view);
     ref(r, "txt_empty", txt_empty);
@@ -65,6 +66,7 @@ void UI_Game::dealUI() {
             pic->setAsset(res.picture("Dalvo/img_btn_d" + std::to_string(a) + (selected ? "_0" : "_1")));
     }
     img_title->setAsset(res.picture("Dalvo/img_title" + std::to_string(select_index)));
+    txt_title->setText(friends ? "我的好友" : "附近的新同事");
 
     if (txt_empty) {
         txt_empty->node()->setShown(n == 0);

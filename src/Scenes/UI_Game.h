@@ -17,6 +17,7 @@ public:
     // ---- scene fields
     std::array<plat::Node*, 2> btn_down{};  // the tab buttons, each a button with a picture
     plat::Picture* img_title = nullptr;
+    plat::Label* txt_title = nullptr;        // the tab's title on its ribbon (the picture holds no text)
     plat::Node* ui_content = nullptr;       // the scrolling content of the rows
     plat::ScrollView* scroll_view = nullptr;
     plat::Label* txt_empty = nullptr;        // what an empty tab says

@@ -7,6 +7,7 @@
 #include "Scenes/SpSpeak.h"
 #include "Scenes/UI_Game.h"
 #include "platform/Engine.h"
+#include "platform/Resources.h"
 
 QUEN_REGISTER(UI_Talk);
 
@@ -23,6 +24,7 @@ void UI_Talk::reflect(plat::Reflector& r) {
     ref(r, "btn_select0", btn_select0);
     ref(r, "btn_select1", btn_select1);
     ref(r, "img_ts", img_ts);
+    ref(r, "btn_press", btn_press);
     r.field("speak_state", speak_state);
     r.field("counter_speak", counter_speak);
     r.field("result_index", result_index);
@@ -74,6 +76,7 @@ void UI_Talk::fixedTick(float step) {
         counter_speak = 0;
         doTS("你似乎惹【" + chatCell(Game::npc_data, 0, Game::speak_head_index) + "】生气了");
     }
+    dealPress();
 }
 
 void UI_Talk::doSpeak() {
@@ -196,7 +199,19 @@ void UI_Talk::btnTS() {
 
 void UI_Talk::btnBack() { node()->hide(); }
 
-void UI_Talk::btnPress() { doSpeak(); }
+void UI_Talk::btnPress() {
+    if (speak_state != 1) doSpeak();
+}
+
+void UI_Talk::update(float) { dealPress(); }
+
+void UI_Talk::dealPress() {
+    const bool can = speak_state != 1;
+    if (!btn_press || btn_press->pressable == can) return;
+    btn_press->pressable = can;
+    if (auto* face = btn_press->node()->get<plat::Picture>(); face && plat::services().resources)
+        face->setAsset(plat::services().resources->picture(can ? "ui/btn_blue" : "ui/btn_gray"));
+}
 
 void UI_Talk::addBubble(int speaker, const std::string& text) {
     Game::speak_id_list.push_back(speaker);

@@ -21,6 +21,7 @@ public:
     void reflect(plat::Reflector& r) override;
     void awake() override;
     void fixedTick(float step) override;
+    void update(float dt) override;
 
     // ---- scene fields
     plat::Label* txt_name = nullptr;
@@ -28,6 +29,7 @@ public:
     plat::Node* btn_select0 = nullptr;    // answer buttons, each with a child label "txt"
     plat::Node* btn_select1 = nullptr;
     plat::Node* img_ts = nullptr;         // the closing box: child label "txt_info", button btnTS
+    plat::Button* btn_press = nullptr;    // "下一句": the next line at once; greyed during a choice
 
     // ---- state
     int speak_state = 0;
@@ -55,6 +57,9 @@ private:
     void playSend();
     void brokenScript();
     void hideAnswers();
+    // "下一句" is greyed and does nothing while a choice waits for its answer: there is no next line
+    // until the player picks one. (After a wrong answer it still brings the choice back.)
+    void dealPress();
 
     plat::ScrollView* window_ = nullptr;  // the child "ScrollView"
     // The bubbles in the column, top down, with the line each shows.

@@ -95,12 +95,13 @@ void UI_Battle::showInterns(const std::vector<plat::Node*>& icons, plat::Label* 
             if (auto* pic = head->get<plat::Picture>()) pic->setAsset(ResManager::pictureAt(res->res_yao_head, list[k]->yao_shou_index));
         if (auto* lv = icon->findChild("txt_lv"))
             if (auto* label = lv->get<plat::Label>()) label->setText(std::to_string(list[k]->yao_shou_level + 1LL) + "级");
+        // Each intern's bonus is written under its own icon, where it cannot be read as another's.
+        if (auto* info = icon->findChild("txt_info"))
+            if (auto* label = info->get<plat::Label>()) label->setText(list[k]->yao_shou_info());
         text += list[k]->yao_shou_info() + "\n";
     }
-    if (!list.empty() && values) {
-        values->node()->show();
-        values->setText(text);
-    }
+    // The whole list stays in `values` (what scripts read), not drawn: the icons carry it.
+    if (!list.empty() && values) values->setText(text);
 }
 
 void UI_Battle::show(int t_type) {
@@ -156,6 +157,7 @@ void UI_Battle::show(int t_type) {
 
     if (App::is_sound() == 1 && app->as_battle && !app->as_battle->isPlaying()) app->as_battle->play();
     if (app->as_ui) app->as_ui->stop();
+    held_ = false;
     plat::engine().timeScale = float(App::battle_speed());
     dealSpeed();
 }
@@ -189,8 +191,23 @@ void UI_Battle::syncClock() {
     for (size_t k = 0; k < sp_role_list.size() && k < 2; ++k) sp_role_list[k]->sync(duel_->fighters[k]);
 }
 
+bool UI_Battle::holdUnderDialog() {
+    const bool covered = duel_ && !duel_->finished() && sp_role && plat::engine().isCovered(sp_role->node());
+    if (covered != held_) {
+        held_ = covered;
+        float& scale = plat::engine().timeScale;
+        // A dialog that set a speed of its own as it closed (the values panel: normal speed) keeps it.
+        if (covered) scale = 0;
+        else if (scale == 0) scale = float(App::battle_speed());
+    }
+    return covered;
+}
+
+void UI_Battle::update(float) { holdUnderDialog(); }
+
 void UI_Battle::fixedTick(float step) {
     if (!duel_ || duel_->finished()) return;
+    if (holdUnderDialog()) return;
     duel_->tick(step);
     syncClock();
 }
@@ -335,7 +352,8 @@ void UI_Battle::btnSpeedOpen() {
         App::SaveBatch batch;
         App::speed_open(1);
         App::battle_speed(std::max(2, App::battle_speed()));
-        if (duel_ && !duel_->finished() && node()->shownInTree() && plat::engine().timeScale > 0)
+        // (Held under a dialog, the fight resumes at the new speed when the dialog is gone.)
+        if (duel_ && !duel_->finished() && node()->shownInTree() && !held_ && plat::engine().timeScale > 0)
             plat::engine().timeScale = float(App::battle_speed());
         dealSpeed();
     });

@@ -3,7 +3,8 @@
 // battle and a martial soul battle. The duel rules (`rules::Duel`) run the clock and decide every
 // shot; this screen fires the shots they ask for, resolves each on landing through them, and shows
 // the numbers, labels, hit points and result panels. It sets the game's time scale: the stored
-// battle speed while fighting, 0 while a result or the values panel is up, 1 after.
+// battle speed while fighting, 0 while a result is up or any dialog lies over the fight (the values
+// panel, the speed-up offer and its video, a prompt), 1 after.
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,7 @@ public:
     void show(int t_type);
     void initBattle();
     void fixedTick(float step) override;
+    void update(float dt) override;
     // A shot of the fighter `is_our` lands; `is_miss` tells whether the target dodged.
     void checkAttack(bool is_our, bool& is_miss);
     void makeResult(int index);
@@ -118,6 +120,11 @@ private:
     std::shared_ptr<rules::Duel> duel_;
     plat::Random fxRandom_{1};
     bool skipping_ = false;
+    // A running fight stops while a dialog covers it and goes on at the stored speed once it is gone;
+    // true while this screen holds it. Checked on every tick and frame, so not one tick passes under
+    // a dialog.
+    bool holdUnderDialog();
+    bool held_ = false;
 };
 
 }  // namespace Quen

@@ -77,7 +77,8 @@ void UI_Break::breakSuccess() {
     main->dealMainValue();
     main->makePromoteEfx();
     node()->hide();
-    App::Instance()->ui_ts->show("升职成功");
+    // The rings play on the character under the prompt too; the prompt's own are not dimmed by it.
+    App::Instance()->ui_ts->showCelebrated("升职成功");
 }
 
 }  // namespace Quen

@@ -26,6 +26,16 @@ void UI_Change::Show(plat::Callback action) {
         showTweener->ease(plat::Ease::InSine).unscaled();
     };
     auto fading = [this] { return showTweener && showTweener->isPlaying(); };
+    // Once the new screen is under the cover, a tap the player made on the cover need not wait for the
+    // fade-out: the cover goes at once and the tap reaches the screen on the next frame.
+    auto tapWaits = [this] { return plat::engine().holdsTapFor(node()); };
+    auto uncover = [this] {
+        if (showTweener) showTweener->kill();
+        showTweener.reset();
+        canvasGroup->alpha = 0;
+        node()->hide();
+        return true;
+    };
 
     enum class Step { FadeIn, Covered, Breathe, Uncovered };
     Step step = Step::FadeIn;
@@ -46,13 +56,13 @@ void UI_Change::Show(plat::Callback action) {
                 step = Step::Breathe;
                 return false;
             case Step::Breathe:
+                if (tapWaits()) return uncover();
                 fade(1, 0);
                 step = Step::Uncovered;
                 return false;
             case Step::Uncovered:
-                if (fading()) return false;
-                node()->hide();
-                return true;
+                if (fading() && !tapWaits()) return false;
+                return uncover();
         }
         return true;
     });

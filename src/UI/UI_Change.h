@@ -1,6 +1,8 @@
 #pragma once
 // The full-screen transition: fades in, runs a callback while the screen is covered, fades out.
-// Runs on the unscaled clock, so it also completes while the game's time scale is 0.
+// Runs on the unscaled clock, so it also completes while the game's time scale is 0. A tap on the
+// cover is held by the engine (the cover keeps taps) and delivered when the cover goes; once the
+// callback has run, such a tap ends the fade-out at once.
 #include <memory>
 
 #include "platform/Component.h"

@@ -1,9 +1,12 @@
 #include "UI/UI_Luzi.h"
 
+#include <algorithm>
+
 #include "App/App.h"
 #include "Rules/Saturate.h"
 #include "Manager/CsvManager.h"
 #include "Manager/EquipManager.h"
+#include "UI/UI_Main.h"
 #include "UI/UI_TS.h"
 #include "UI/UI_Video.h"
 #include "platform/Types.h"
@@ -75,8 +78,16 @@ void UI_Luzi::dealLuzi() {
 
 void UI_Luzi::btnUp() {
     if (atTop()) return;
+    const int price = cellInt(luzi(), App::luzi_level() + 1, 0);
+    if (const int money = App::total_money(); money < price) {
+        // The player is told what the upgrade costs and how much is missing before the video is offered.
+        if (UI_Main* main = App::Instance()->ui_main)
+            main->offerCash("现金不足：升级需 " + std::to_string(price) + "，还差 " +
+                            std::to_string(int64_t(price) - std::max(0, money)) + "。\n");
+        return;
+    }
     App::SaveBatch batch;  // the cash and the new level are stored together
-    if (App::Instance()->spendCash(cellInt(luzi(), App::luzi_level() + 1, 0))) UpSuccess();
+    if (App::Instance()->spendCash(price)) UpSuccess();
 }
 
 void UI_Luzi::btnVideo() {

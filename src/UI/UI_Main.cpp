@@ -243,11 +243,15 @@ void UI_Main::btnAdd(int index) {
             App::Instance()->ui_ts->show("体力 + 100");
         });
     } else if (index == 1) {
-        app->ui_video->show("观看完整视频，获得100现金？", [] {
-            App::total_money(rules::satInt(App::total_money() + 100LL));
-            App::Instance()->ui_ts->show("现金 + 100");
-        });
+        offerCash("");
     }
+}
+
+void UI_Main::offerCash(const std::string& why) {
+    App::Instance()->ui_video->show(why + "观看完整视频，获得100现金？", [] {
+        App::total_money(rules::satInt(App::total_money() + 100LL));
+        App::Instance()->ui_ts->show("现金 + 100");
+    });
 }
 
 void UI_Main::dealSet() {
@@ -331,7 +335,9 @@ void UI_Main::dealTask() {
     const int count = App::task_complete();
     const int target = taskTarget();
     const bool done = count >= target;
-    const char* colour = done ? "#00FF00FF" : "#FF0000FF";
+    // The kit's number gold while under way, its good green at the goal: both read on the task bar's
+    // dark blue at more than 4.5:1 (the layout test measures it).
+    const char* colour = done ? kTaskDoneColour : kTaskOpenColour;
     // Actions past the goal still count (they are kept until the task is collected); the line shows
     // at most the goal.
     txt_task_info->setText(cellText(tasks, 0, App::task_index()) + " <color=" + colour + ">( " +
@@ -369,16 +375,6 @@ void UI_Main::btnTask() {
 
 // ---------------------------------------------------------------- keyboard
 
-plat::Button* UI_Main::topmostCloseButton() {
-    plat::Engine& eng = plat::engine();
-    auto order = eng.drawOrder();
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        auto* b = (*it)->get<plat::Button>();
-        if (b && b->pressable && b->handlerName.ends_with(".btnClose") && !eng.isBlocked(b)) return b;
-    }
-    return nullptr;
-}
-
 bool UI_Main::onKey(const std::string& key) {
     if (key == "space") {
         // Only while a tap could reach the forge button: the main screen is up and no dialog covers it.
@@ -388,7 +384,7 @@ bool UI_Main::onKey(const std::string& key) {
         return true;
     }
     if (key == "escape") {
-        if (plat::Button* close = topmostCloseButton()) {
+        if (plat::Button* close = plat::engine().topmostCloseButton()) {
             close->press();
             return true;
         }

@@ -7,7 +7,8 @@
 // through App::spendCash, which falls back on this screen's cash video offer (`btnAdd(1)`).
 //
 // Keyboard: Space forges as the forge button would, while that button can be tapped; Escape presses
-// the topmost close button that a tap could reach.
+// the close of the topmost dialog that a tap could reach (Engine::topmostCloseButton); the browser's
+// back gesture asks the same through quen_close_topmost.
 #include <array>
 #include <string>
 #include <vector>
@@ -84,6 +85,8 @@ public:
     void makeXiShou();
     void addHaoshi();
     void btnAdd(int index);
+    // The cash video offer of btnAdd(1), its question preceded by `why` (what the cash is short of).
+    void offerCash(const std::string& why);
     void dealSet();
     void btnSet(int index);
     void btnLvUp();
@@ -94,6 +97,10 @@ public:
     void dealTask();
     void btnTask();
 
+    // The colours of the task line's counter, under way and at its goal.
+    static constexpr const char* kTaskOpenColour = "#FFE08AFF";
+    static constexpr const char* kTaskDoneColour = "#7CFF9AFF";
+
     // Actions needed to finish the current task at the current task level.
     static int taskTarget();
     // The character level (from 0) that opens the training menu.
@@ -103,8 +110,6 @@ public:
     bool onKey(const std::string& key);
 
 private:
-    // The topmost close button that a tap could reach, or nullptr.
-    static plat::Button* topmostCloseButton();
     void dealMenuLocks();
     void play(plat::SoundChannel* s) const;
     int keyListener_ = 0;

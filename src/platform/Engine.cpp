@@ -34,6 +34,7 @@ void Engine::resetScene() {
     hostSink_ = nullptr;
     keyListeners_.clear();
     pointer_ = Pointer{};
+    heldTap_.reset();
     timeScale = 1;
     accumulator_ = 0;
     quit_ = false;
@@ -100,6 +101,7 @@ void Engine::frame(float unscaledDt) {
     ++frames_;
     // Input: the backend has delivered taps before calling us; posted work (host results) runs now.
     drainPosted();
+    deliverHeldTap();
 
     // First frames of new components, then the fixed ticks in scaled time.
     startPending(activeComponents(), Node::treeChanges());  // gathering changes nothing
@@ -192,15 +194,51 @@ Vec2 centreOf(const Node* n) {
 }
 }  // namespace
 
+Node::WorldRect Engine::touchArea(const Button* b) {
+    auto r = b->node()->worldRect();
+    auto grow = [](float& lo, float& hi) {
+        const float missing = kMinTouchSize - (hi - lo);
+        if (missing > 0) {
+            lo -= missing / 2;
+            hi += missing / 2;
+        }
+    };
+    grow(r.x0, r.x1);
+    grow(r.y0, r.y1);
+    return r;
+}
+
 Node* Engine::inputAt(float x, float y, bool orScrollView) {
     auto order = drawOrder();
+    auto top = order.rend();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Node* n = *it;
         if (!n->worldRect().contains(x, y)) continue;
         if (!pressableButton(n) && !n->blocksInput && !(orScrollView && n->get<ScrollView>())) continue;
-        if (insideClip(n, x, y)) return n;
+        if (insideClip(n, x, y)) {
+            top = it;
+            break;
+        }
     }
-    return nullptr;
+    if (top != order.rend() && pressableButton(*top)) return *top;
+    // The point is on no button's own picture. A small button drawn above what is there (a dialog's
+    // dimmer, a list, the background) takes it when it lies within the button's touch area: the
+    // nearest such button, so two neighbours share the room between them.
+    Node* nearest = nullptr;
+    float best = 0;
+    for (auto it = order.rbegin(); it != top; ++it) {
+        Button* b = pressableButton(*it);
+        if (!b || !touchArea(b).contains(x, y) || !insideClip(*it, x, y)) continue;
+        const auto r = (*it)->worldRect();
+        const float dx = std::max({r.x0 - x, 0.0f, x - r.x1}), dy = std::max({r.y0 - y, 0.0f, y - r.y1});
+        const float d = dx * dx + dy * dy;
+        if (!nearest || d < best) {
+            nearest = *it;
+            best = d;
+        }
+    }
+    if (nearest) return nearest;
+    return top != order.rend() ? *top : nullptr;
 }
 
 Button* Engine::buttonAt(float x, float y) {
@@ -238,16 +276,45 @@ std::vector<Button*> Engine::reachableButtons(const std::string& handler, std::o
 }
 
 bool Engine::isBlocked(const Button* b) {
+    if (!b->node()->shownInTree() || isScrolledOut(b)) return true;
+    return isCovered(b->node());
+}
+
+bool Engine::isCovered(const Node* target) {
     auto order = drawOrder();
-    auto self = std::find(order.begin(), order.end(), b->node());
-    if (self == order.end() || isScrolledOut(b)) return true;
-    Vec2 c = centreOf(b->node());
+    auto self = std::find(order.begin(), order.end(), target);
+    if (self == order.end()) return false;
+    Vec2 c = centreOf(target);
     for (auto it = self + 1; it != order.end(); ++it) {
         Node* n = *it;
-        if (!n->blocksInput || isAncestor(n, b->node()) || isAncestor(b->node(), n)) continue;
+        if (!n->blocksInput || isAncestor(n, target) || isAncestor(target, n)) continue;
         if (n->worldRect().contains(c.x, c.y) && insideClip(n, c.x, c.y)) return true;
     }
     return false;
+}
+
+Button* Engine::topmostCloseButton() {
+    auto order = drawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        auto* b = (*it)->get<Button>();
+        if (!b || !b->pressable) continue;
+        const bool closes = (*it)->name() == "btn_close" || b->handlerName.ends_with(".btnClose");
+        if (closes && !isBlocked(b)) return b;
+    }
+    return nullptr;
+}
+
+void Engine::holdTap(float x, float y, const Node* keeper) { heldTap_ = HeldTap{x, y, keeper->uid()}; }
+
+bool Engine::holdsTapFor(const Node* keeper) const { return heldTap_ && heldTap_->keeper == keeper->uid(); }
+
+void Engine::deliverHeldTap() {
+    if (!heldTap_) return;
+    for (Node* n : drawOrder())
+        if (n->uid() == heldTap_->keeper) return;  // still shown: the tap waits
+    const HeldTap t = *heldTap_;
+    heldTap_.reset();
+    tap(t.x, t.y);
 }
 
 bool Engine::wheel(float x, float y, float notches) {

@@ -88,7 +88,15 @@ public:
     // Everything below a scroll view is seen only through its viewport: a node is hit only where the
     // point lies inside the viewports of every scroll view above it.
     //
+    // A finger needs about 80 canvas units (44 CSS px on a 390-wide phone) to hit a button without
+    // aiming: a smaller button's touch area reaches that far round its centre, beyond its picture.
+    static constexpr float kMinTouchSize = 80;
+    // The rect that taps on `b` may land in: its own, grown to kMinTouchSize where it is smaller.
+    static Node::WorldRect touchArea(const Button* b);
+
     // The topmost shown, pressable button under the point, unless a shown blocker lies above it.
+    // Off every button's own picture, the nearest button drawn above what is there whose touch area
+    // holds the point: a tap on a neighbour's picture or under a dialog never reaches it.
     Button* buttonAt(float x, float y);
     // The topmost shown node under the point that takes input: a pressable button or a blocker
     // (with `orScrollView`, a scroll view's viewport too); null when there is none.
@@ -100,6 +108,13 @@ public:
     bool isBlocked(const Button* b);
     // True when the centre of `b` lies outside the viewport of a scroll view above it.
     bool isScrolledOut(const Button* b) const;
+    // True when a shown blocker drawn above `n`, neither its ancestor nor inside it, covers its centre:
+    // a dialog lies over it. False for a node that is not shown.
+    bool isCovered(const Node* n);
+    // The close of the topmost dialog: of the buttons a player could tap now, the last drawn that
+    // closes something (a node named `btn_close`, the red X of every dialog frame, or a handler named
+    // `btnClose`). Null when nothing shown has one.
+    Button* topmostCloseButton();
     // Every button bound to `handler` (and `arg`, when given) that a player could tap now: shown,
     // pressable and reachable, in draw order. What a script's `press`, the tests and the simulator
     // press. `scrolledOut`, when given, counts those that only a scroll keeps out of reach.
@@ -112,6 +127,12 @@ public:
     void pointerMove(float x, float y) { pointer_.move(*this, x, y); }
     void pointerUp(float x, float y) { pointer_.up(*this, x, y); }
     bool pointerIsDown() const { return pointer_.isDown(); }
+    // A tap that ended on a shown node that keeps taps (the cover of a screen transition) is held, not
+    // swallowed: once that node is no longer shown, the next frame's input phase delivers it where it
+    // was made, as a tap on whatever is there then. Only the last such tap is held.
+    void holdTap(float x, float y, const Node* keeper);
+    // Whether a tap is held for `keeper` (so a transition may cut itself short).
+    bool holdsTapFor(const Node* keeper) const;
     // The button under a held pointer, drawn with its down face; null when none or dragging.
     const Button* heldButton() { return pointer_.held(*this); }
     // The mouse wheel over the point, in notches: > 0 turned away from the player, showing what
@@ -155,6 +176,13 @@ private:
     std::vector<std::pair<int, std::function<bool(const std::string&)>>> keyListeners_;
     Pointer pointer_;
     int nextKeyId_ = 1;
+    struct HeldTap {
+        float x, y;
+        uint64_t keeper;  // node id
+    };
+    std::optional<HeldTap> heldTap_;
+    // Delivers the held tap once its keeper is hidden or gone.
+    void deliverHeldTap();
     double unscaledTime_ = 0, scaledTime_ = 0;
     double accumulator_ = 0;  // double: thousands of subtracted steps must not drift
     uint64_t frames_ = 0;

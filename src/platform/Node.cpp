@@ -186,6 +186,7 @@ std::unique_ptr<Node> copyTree(const Node& src, std::unordered_map<const Node*, 
     n->rotation = src.rotation;
     n->tag = src.tag;
     n->blocksInput = src.blocksInput;
+    n->keepsTaps = src.keepsTaps;
     n->opaque = src.opaque;
     n->setShown(src.shownSelf());
     for (auto& c : src.components()) made.push_back(n->attach(c->cloneComponent()));

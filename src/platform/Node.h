@@ -64,6 +64,9 @@ public:
     float rotation = 0;       // degrees, about z
     int tag = 0;
     bool blocksInput = false; // a shown blocker swallows taps on everything drawn under it
+    // A blocker that keeps the taps it swallows and lets them through once it is hidden (see
+    // Engine::holdTap): a cover that is up for a moment only.
+    bool keepsTaps = false;
     // The node's own picture is opaque (a screen's background): while it is shown, unrotated, at full
     // opacity and covering the whole canvas, nothing drawn before it can be seen and the renderer
     // skips it.

@@ -92,8 +92,11 @@ void Pointer::up(Engine& e, float x, float y) {
     if (dragging_) {
         Node* n = findShown(&e.root(), dragged_);
         if (auto* sv = n ? n->get<ScrollView>() : nullptr) sv->endDrag();
-    } else if (pressed_) {
-        if (Button* b = e.buttonAt(x, y); b && b->node()->uid() == pressed_) b->press();
+    } else if (Button* b = e.buttonAt(x, y); pressed_ && b && b->node()->uid() == pressed_) {
+        b->press();
+    } else if (Node* n = e.inputAt(x, y); n && n->keepsTaps) {
+        // A tap on a transition's cover is not lost: it is delivered when the cover goes.
+        e.holdTap(x, y, n);
     }
     *this = Pointer{};
 }

@@ -319,7 +319,7 @@ void applyOverrides(LoadContext& ctx, Node* n, const json& ov, const std::string
 
 void applyNodeKeys(LoadContext& ctx, Node* n, const json& j, const std::string& file, Node* fileRoot, Keys as) {
     static const std::set<std::string> known = {"name", "include", "override", "pos", "size", "pivot", "scale",
-                                                "rot", "tag", "shown", "blocks", "opaque", "opacity", "picture", "label",
+                                                "rot", "tag", "shown", "blocks", "keepsTaps", "opaque", "opacity", "picture", "label",
                                                 "button", "components", "children", "addBefore", "//"};
     for (auto& [k, v] : j.items()) {
         if (!known.count(k)) fail(file, n, "unknown key '" + k + "'");
@@ -368,6 +368,10 @@ void applyNodeKeys(LoadContext& ctx, Node* n, const json& j, const std::string& 
     if (j.contains("blocks")) {
         if (!j["blocks"].is_boolean()) fail(file, n, "'blocks' must be true or false");
         n->blocksInput = j["blocks"].get<bool>();
+    }
+    if (j.contains("keepsTaps")) {
+        if (!j["keepsTaps"].is_boolean()) fail(file, n, "'keepsTaps' must be true or false");
+        n->keepsTaps = j["keepsTaps"].get<bool>();
     }
     if (j.contains("opaque")) {
         if (!j["opaque"].is_boolean()) fail(file, n, "'opaque' must be true or false");

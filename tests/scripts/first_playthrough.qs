@@ -17,7 +17,7 @@ expect UI_Main.txt_luzi_level text "等级: 1"
 expect UI_Main.txt_main_exp text "经验: 0/20"
 expect UI_Main.img_main_exp fill 0
 expect UI_Main.txt_main_value[0] text "攻击: 0"
-expect UI_Main.txt_task_info text "完成造型 <color=#FF0000FF>( 0 / 30 )</color> 次"
+expect UI_Main.txt_task_info text "完成造型 <color=#FFE08AFF>( 0 / 30 )</color> 次"
 expect UI_Main.btn_lvup hidden
 expect UI_Main.btn_on shown
 expect UI_Main.btn_off hidden
@@ -47,7 +47,7 @@ expect UI_Main.mainItemList[7].par_get shown
 expect UI_Main.txt_main_exp text "经验: 1/20"
 expect UI_Main.img_main_exp fill 0.05
 expect UI_Main.txt_main_value[0] text "攻击: 8"
-expect UI_Main.txt_task_info text "完成造型 <color=#FF0000FF>( 1 / 30 )</color> 次"
+expect UI_Main.txt_task_info text "完成造型 <color=#FFE08AFF>( 1 / 30 )</color> 次"
 expect pref total_exp 1
 wait 1.2
 expect UI_Main.mainItemList[7].par_get hidden
@@ -97,9 +97,16 @@ expect UI_Info.img_hun_kuang hidden
 press UI_Info.btnClose
 expect UI_Info hidden
 
-# The contract slot does nothing before the first contract is won.
+# Before the first contract is won, the contract slot leads to where contracts are won: the
+# school's contract challenge, opened over the school.
 tap UI_Main.mainItemList[8]
 expect UI_Info hidden
+expect UI_Hun shown
+press UI_Hun.btnClose
+expect UI_School shown
+press UI_School.btnClose
+wait 1.2
+expect UI_School hidden
 
 # A second hair piece, broken down: the worn one stays, and the experience brings level 2.
 press UI_Main.btnDaTie
@@ -110,7 +117,7 @@ expect UI_Get hidden
 expect UI_Main.txt_total_lv text "2级·见习造型师"
 expect UI_Main.txt_main_exp text "经验: 0/30"
 expect UI_Main.efx_skill_up shown
-expect UI_Main.txt_task_info text "完成造型 <color=#FF0000FF>( 8 / 30 )</color> 次"
+expect UI_Main.txt_task_info text "完成造型 <color=#FFE08AFF>( 8 / 30 )</color> 次"
 expect UI_Main.btn_lvup hidden
 wait 1.2
 expect UI_Main.efx_skill_up hidden

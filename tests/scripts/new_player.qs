@@ -81,11 +81,11 @@ press UI_Main.btnDaTie
 press UI_Get.btnGet 0
 press UI_Main.btnDaTie
 press UI_Get.btnGet 0
-expect UI_Main.txt_task_info text "完成造型 <color=#00FF00FF>( 30 / 30 )</color> 次"
+expect UI_Main.txt_task_info text "完成造型 <color=#7CFF9AFF>( 30 / 30 )</color> 次"
 press UI_Main.btnTask
 expect UI_Reward shown
 press UI_Reward.btnClose
-expect UI_Main.txt_task_info text "参加开会掰头 <color=#FF0000FF>( 0 / 5 )</color> 次"
+expect UI_Main.txt_task_info text "参加开会掰头 <color=#FFE08AFF>( 0 / 5 )</color> 次"
 press UI_Main.btnDaTie
 press UI_Get.btnGet 0
 press UI_Main.btnDaTie

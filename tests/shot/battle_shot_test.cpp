@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                  a.ui_battle->show(0);
                  untilANumberFlies(a);
              },
-             {"UI_Battle/top/txt_round", "UI_Battle/top/bnt_speed", "UI_Battle/interns_enemy/txt_value"}},
+             {"UI_Battle/top/txt_round", "UI_Battle/top/bnt_speed", "UI_Battle/interns_enemy/yao0/txt_info",
+              "UI_Battle/interns_enemy/yao2/txt_info"}},
         Page{"win",
              [](App& a) {
                  App::setWuHunValue(0, 100000);

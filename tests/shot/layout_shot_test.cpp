@@ -8,8 +8,11 @@
 // a comparison arrow against the next column. The PNGs go to the shot folder for a look by eye.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +30,7 @@
 #include "UI/UI_Pet.h"
 #include "UI/UI_Qiyu.h"
 #include "UI/UI_School.h"
+#include "UI/UI_TS.h"
 #include "UI/UI_Train.h"
 #include "UI/UI_Value.h"
 #include "Layer/InfoLayer.h"
@@ -290,6 +294,126 @@ TEST_F(Layout, FurnacePromotionContractsTrainingAndColleagues) {
     draw("training");
     press("UI_WuHun.btnPage", 1);
     draw("awakening");
+}
+
+// A dialog's close button stays clear of its title ribbon: the ribbon's body (ui/header draws it
+// from 50 to 550 of its 600 width, 10 to 80 of its 96 height; the tails outside may be covered) and
+// so the title on it can be read to its end. Every dialog of the scene, shown or not.
+TEST_F(Layout, NoCloseButtonCoversItsTitleRibbon) {
+    int checked = 0;
+    std::function<void(const plat::Node*)> visit = [&](const plat::Node* n) {
+        const plat::Node* header = n->findChild("header");
+        const plat::Node* close = n->findChild("btn_close");
+        if (header && close && !header->destroyed() && !close->destroyed()) {
+            // The settings dialog's ribbon is laid out with its contents, elsewhere.
+            if (n->path().find("/UI_Set/") == std::string::npos) {
+                ++checked;
+                const auto r = box(header);
+                const float w = r.x1 - r.x0, h = r.y1 - r.y0;
+                const plat::Node::WorldRect body{r.x0 + w * 50 / 600, r.y0 + h * 16 / 96, r.x1 - w * 50 / 600, r.y1 - h * 10 / 96};
+                EXPECT_FALSE(overlap(body, box(close))) << n->path() << ": the close button covers the end of the title ribbon";
+            }
+        }
+        for (const auto& c : n->children()) visit(c.get());
+    };
+    visit(&plat::engine().root());
+    EXPECT_GT(checked, 10);
+}
+
+// The relative luminance of an sRGB colour, and the contrast of two (WCAG's measure).
+double luminance(int r, int g, int b) {
+    auto lin = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// The task counter reads on the task bar: both its colours against the lightest of the bar drawn
+// around the line, at 4.5:1 or more.
+TEST_F(Layout, TheTaskCounterReadsOnTheTaskBar) {
+    app().ui_main->show();
+    draw("task_bar");
+    const Quen::UI_Main& m = *app().ui_main;
+    const auto text = box(m.txt_task_info);
+    const auto button = box(m.btn_task);
+    double lightest = 0;
+    // The bar between the line's box and the claim button, over the line's height.
+    for (float y = text.y0; y <= text.y1; y += 2)
+        for (float x = text.x1 + 2; x < button.x0 - 2; x += 2) {
+            const uint32_t p = canvas_->pixel(int(x + 360), int(640 - y));
+            lightest = std::max(lightest, luminance(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)));
+        }
+    ASSERT_GT(lightest, 0.0) << "the bar was not drawn";
+    for (const char* colour : {Quen::UI_Main::kTaskOpenColour, Quen::UI_Main::kTaskDoneColour}) {
+        const unsigned v = unsigned(std::stoul(std::string(colour + 1, 6), nullptr, 16));
+        const double c = contrast(luminance(int(v >> 16), int((v >> 8) & 0xFF), int(v & 0xFF)), lightest);
+        EXPECT_GE(c, 4.5) << colour << " on the task bar";
+    }
+}
+
+// A label stays by what it labels: each intern's bonus in battle right under its own icon, on both
+// sides.
+TEST_F(Layout, EachInternsBonusInBattleStaysUnderItsIcon) {
+    maxPlayer(0);
+    app().ui_battle->show(0);
+    draw("battle_interns");
+    int checked = 0;
+    for (const auto* icons : {&app().ui_battle->img_yao_our, &app().ui_battle->img_yao_enemy})
+        for (const plat::Node* icon : *icons) {
+            if (!shown(icon)) continue;
+            const plat::Node* info = icon->findChild("txt_info");
+            ASSERT_NE(info, nullptr);
+            ASSERT_TRUE(shown(info));
+            EXPECT_FALSE(info->get<plat::Label>()->text().empty());
+            const auto i = box(icon), l = box(info);
+            EXPECT_NEAR((l.x0 + l.x1) / 2, (i.x0 + i.x1) / 2, 1) << icon->path();
+            EXPECT_LE(i.y0 - l.y1, 40) << icon->path() << ": its bonus floats away from it";
+            EXPECT_LE(l.y1, i.y0 + 1) << icon->path() << ": its bonus sits on it";
+            ++checked;
+        }
+    EXPECT_GE(checked, 3);
+    EXPECT_FALSE(shown(app().ui_battle->txt_yao_our_value)) << "no second list far from the icons";
+}
+
+// While the draw plays, its wait line keeps clear of the resumes flying round the effect's centre
+// (the recruit effect turns them within 45% of its radius, half of its larger side, above and below).
+TEST_F(Layout, TheDrawsWaitLineKeepsClearOfTheFlyingResumes) {
+    App::total_money(100000);
+    press("UI_Main.btnDown", 1);
+    auto& q = *app().ui_qiyu;
+    q.showChou();
+    press("UI_Qiyu.btnChou", 0);
+    wait(0.6f);
+    ASSERT_TRUE(shown(q.efx_chou));
+    draw("recruit_drawing");
+    const auto e = box(q.efx_chou);
+    const float cy = (e.y0 + e.y1) / 2, radius = std::max(e.x1 - e.x0, e.y1 - e.y0) / 2;
+    const plat::Node* wait = q.efx_chou->node()->findChild("txt_wait");
+    ASSERT_NE(wait, nullptr);
+    const auto w = box(wait);
+    EXPECT_TRUE(w.y1 < cy - 0.45f * radius || w.y0 > cy + 0.45f * radius) << "正在筛选简历…… lies under the resumes";
+    q.btnChou_close();
+    q.btnClose();
+}
+
+// The promotion's rings are seen at full brightness over the prompt's dimmer, not behind it.
+TEST_F(Layout, ThePromotionPlaysOverThePromptsDimmer) {
+    maxPlayer(0);
+    App::total_money(INT_MAX);
+    press("UI_Main.btnLvUp");
+    press("UI_Break.btnBreak");
+    wait(0.3f);
+    draw("promotion_prompt");
+    const auto& ts = *app().ui_ts;
+    ASSERT_TRUE(shown(ts.efx));
+    auto order = plat::engine().drawOrder();
+    auto at = [&](const plat::Node* n) { return std::find(order.begin(), order.end(), n) - order.begin(); };
+    EXPECT_GT(at(ts.efx->node()), at(ts.node())) << "drawn after the dimmer";
+    EXPECT_LT(at(ts.efx->node()), at(ts.txt_info->node())) << "and under the prompt's text";
+    wait(1.2f);
+    EXPECT_FALSE(shown(ts.efx)) << "hidden once played";
 }
 
 }  // namespace

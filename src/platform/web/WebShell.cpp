@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <iostream>
 
+#include "platform/Engine.h"
 #include "platform/sdl/SdlCommon.h"
 #include "platform/sdl/Shell.h"
 
@@ -112,3 +113,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quen_pause_audio(int paused) {
     if (paused)
         if (const auto& handler = plat::sdl::shell::backgroundHandler()) handler();
 }
+
+// The browser's back gesture: closes the topmost dialog as Escape does (every key listener is asked
+// in turn, so the chat game closes its own boxes). 1 when something took it; 0 when nothing was open
+// to close, and the page may let the gesture leave.
+extern "C" EMSCRIPTEN_KEEPALIVE int quen_close_topmost() { return plat::engine().key("escape") ? 1 : 0; }
