@@ -28,6 +28,8 @@ std::string pressLine(const std::string& handler, std::optional<int> arg) {
 
 SimGame::SimGame(std::filesystem::path assets, std::filesystem::path dataDir, uint64_t seed, plat::LocalDate day)
     : game_(std::move(assets), std::move(dataDir), seed, day, plat::AdsMode::Manual) {
+    // The simulator reads the store from memory; its file is written once a day, at the restart.
+    game_.writeBehind = true;
     startDay(day);
 }
 

@@ -405,9 +405,26 @@ void PrefStore::refuseUnwritable(std::size_t bytes) const {
         throw SaveError(EACCES, main_.string() + " is read-only; it is left as it is");
 }
 
+void PrefStore::flush() {
+    if (!writeDue_) return;
+    writeDue_ = false;
+    writeBehind_ = false;
+    try {
+        save();
+    } catch (...) {
+        writeBehind_ = true;
+        throw;
+    }
+    writeBehind_ = true;
+}
+
 void PrefStore::save() {
     if (batchDepth_ > 0) {
         saveDue_ = true;
+        return;
+    }
+    if (writeBehind_) {
+        writeDue_ = true;
         return;
     }
     const fs::path main = file();

@@ -67,6 +67,11 @@ public:
     // Writes nothing when the main file already holds the same bytes (the backup keeps the state
     // before the last real change). Inside a batch it only notes that a save is due.
     void save();
+    // A program that needs no durable step between checkpoints of its own (the balance simulator
+    // plays a whole day in memory) sets write-behind: `save()` then only notes that a write is due,
+    // and `flush()` writes it as a save would. The game itself never sets it.
+    void setWriteBehind(bool on) { writeBehind_ = on; }
+    void flush();
     // Whether the last save attempt failed: memory then holds changes that are not on disk.
     bool saveFailing() const { return failing_; }
     // Whether memory differs from what the last good save wrote.
@@ -143,6 +148,8 @@ private:
     int writesRefused_ = 0;  // the errno of a main file unreadable at the start: never written over
     int batchDepth_ = 0;
     bool saveDue_ = false;  // a save was asked for inside the current batch
+    bool writeBehind_ = false;
+    bool writeDue_ = false;  // a write-behind save was asked for and not yet flushed
 };
 
 // Writes `bytes` to `target` durably and atomically: temp file, fsync, rename, fsync folder. A target

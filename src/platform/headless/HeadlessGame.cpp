@@ -27,6 +27,7 @@ void HeadlessGame::start() {
     e.services.prefs = nullptr;
     prefs.reset();
     prefs = std::make_unique<PrefStore>(dataDir);
+    prefs->setWriteBehind(writeBehind);
     host = std::make_unique<ScriptedHost>(ads);
     audio = std::make_unique<RecordingAudio>();
     if (reseedEachStart) random.reseed(seed);
@@ -50,7 +51,10 @@ void HeadlessGame::start() {
 }
 
 void HeadlessGame::restart() {
-    if (prefs) prefs->save();
+    if (prefs) {
+        prefs->save();
+        prefs->flush();
+    }
     start();
 }
 

@@ -81,6 +81,9 @@ public:
     // When true every start begins the random stream at `seed` again (each start is a run of its own);
     // when false the stream runs on across restarts, as it does over a script's `restart`.
     bool reseedEachStart = false;
+    // When true the store writes its file only at a restart (see PrefStore::setWriteBehind): for a
+    // program that reads the store from memory and needs no durable step within a run.
+    bool writeBehind = false;
     std::string scenePath = "screens/scene";
     std::unique_ptr<Resources> resources;
     // Runs in every start between building the scene and its first frame (a save hook on the new
