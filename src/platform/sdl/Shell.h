@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/FileSync.h"
+#include "platform/SaveFiles.h"
 
 namespace plat::sdl {
 
@@ -41,6 +42,10 @@ bool pacesFrames();
 
 // The steps that make the store's writes durable on this host.
 FileSync& fileSync();
+
+// How the save's files reach the player and come back (the settings dialog's export and import),
+// for the game whose data folder is `dataDir`.
+std::unique_ptr<SaveFiles> saveFiles(const std::filesystem::path& dataDir);
 
 // A fault that stops the game: stderr always, and a message box (desktop) or the page (browser).
 void showError(const std::string& title, const std::string& message);

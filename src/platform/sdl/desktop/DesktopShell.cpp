@@ -20,6 +20,12 @@ bool pacesFrames() { return true; }
 
 FileSync& fileSync() { return FileSync::system(); }
 
+// The player copies the exported file from the data folder, and puts a save to import there under
+// the same name.
+std::unique_ptr<SaveFiles> saveFiles(const std::filesystem::path& dataDir) {
+    return std::make_unique<FolderSaveFiles>(dataDir, "quen-save.json");
+}
+
 void showError(const std::string& title, const std::string& message) {
     std::cerr << title << ": " << message << '\n';
     auto headless = [](const char* driver) {
