@@ -166,6 +166,17 @@ TEST_F(Settings, OneDialogIsReachedFromTheCoverTheMainScreenAndTheChat) {
     press("UI_Set.btnPress", 0);
     EXPECT_FALSE(shown(set().node()));
 
+    // Escape (the browser's back gesture too) closes the question first, then the dialog.
+    openSettings();
+    importFile(R"({"total_money": 9})");
+    ASSERT_TRUE(shown(set().confirm));
+    EXPECT_TRUE(plat::engine().key("escape"));
+    EXPECT_FALSE(shown(set().confirm));
+    EXPECT_TRUE(shown(set().node()));
+    EXPECT_TRUE(plat::engine().key("escape"));
+    EXPECT_FALSE(shown(set().node()));
+    EXPECT_FALSE(plat::engine().key("escape")) << "nothing left to close on the main screen";
+
     press("UI_Main.btnDown", 0);  // the chat game
     Game& chat = *app().ui_talk;
     for (int i = 0; i < 120 && chat.loading(); ++i) frame();

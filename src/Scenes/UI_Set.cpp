@@ -61,10 +61,22 @@ void UI_Set::reflect(plat::Reflector& r) {
     r.handler("btnConfirm", [this](int i) { btnConfirm(i); });
 }
 
-void UI_Set::awake() { g_instance = this; }
+void UI_Set::awake() {
+    g_instance = this;
+    keyListener_ = plat::engine().onKey([this](const std::string& key) { return onKey(key); });
+}
 
 void UI_Set::onDestroy() {
     if (g_instance == this) g_instance = nullptr;
+    if (keyListener_) plat::engine().removeKeyListener(keyListener_);
+    keyListener_ = 0;
+}
+
+bool UI_Set::onKey(const std::string& key) {
+    if (key != "escape" || !node()->shownInTree()) return false;
+    if (confirm && confirm->shownSelf()) btnConfirm(2);
+    else btnPress(0);
+    return true;
 }
 
 void UI_Set::init() {

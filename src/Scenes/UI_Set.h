@@ -53,6 +53,10 @@ private:
     void ask(nlohmann::ordered_json data, bool restoring);
     std::optional<std::string> keptText(std::string& problem) const;
 
+    // Escape (and the browser's back gesture) closes the question, else the dialog.
+    bool onKey(const std::string& key);
+
     std::optional<nlohmann::ordered_json> pending_;
     std::string message_;
+    int keyListener_ = 0;
 };
