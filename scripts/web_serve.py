@@ -40,6 +40,7 @@ def accepted(header):
 
 class Handler(http.server.BaseHTTPRequestHandler):
     root = "."
+    protocol_version = "HTTP/1.1"  # every answer has its length: connections are kept
 
     def do_HEAD(self):
         self.answer(body=False)

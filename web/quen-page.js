@@ -229,10 +229,14 @@ var Module;
   // game would be a thin strip between two bands; the page asks to turn the phone).
   const sideways = matchMedia("(orientation: landscape) and (hover: none) and (pointer: coarse)");
   let pausedBy = { hidden: false, sideways: false };
+  let loopPaused = false;
+  // Only a change is passed on: resuming a loop that was not paused would start a second one.
   function applyPause() {
-    if (!Module.calledRun) return;
+    if (!Module.calledRun || !started) return;
     const stop = pausedBy.hidden || pausedBy.sideways;
     if (Module._quen_pause_audio) Module._quen_pause_audio(stop ? 1 : 0);
+    if (stop === loopPaused) return;
+    loopPaused = stop;
     if (stop) Module.pauseMainLoop();
     else Module.resumeMainLoop();
   }

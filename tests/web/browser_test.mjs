@@ -41,6 +41,7 @@ try {
   const plan = ["note", "tap", "tap", "tap", "tap", "note", "drag", "note"];
   const places = [];
   const verdict = await waitForScript(page, {
+    timeout: 600000,  // a loaded machine draws a few frames a second
     onLine: async (line) => {
       const m = /^(-?[\d.]+) (-?[\d.]+) ([\d.]+) ([\d.]+)$/.exec(line);
       if (!m || places.length >= plan.length) return;
@@ -108,6 +109,7 @@ try {
     const plan = ["tap", "tap", "tap", "tap", "choose-bad", "choose-good", "tap", "back"];
     let done = 0, covered = [], backStayed = null;
     const result = await waitForScript(p, {
+      timeout: 600000,
       onLine: async (line) => {
         const m = /^(-?[\d.]+) (-?[\d.]+) ([\d.]+) ([\d.]+)$/.exec(line);
         if (!m || done >= plan.length) return;
@@ -157,8 +159,10 @@ try {
       () => document.getElementById("notice").classList.contains("shown") && document.getElementById("notice").innerText,
       { timeout: 30000 }).then((h) => h.jsonValue()).catch(() => "");
     const secondRan = await second.evaluate(() => window.quenFrames.count);
-    const firstOn = await first.evaluate(() => window.quenFrames.count);
+    await first.bringToFront();  // a tab in the background draws no frames
     await sleep(500);
+    const firstOn = await first.evaluate(() => window.quenFrames.count);
+    await sleep(1000);
     const firstLater = await first.evaluate(() => window.quenFrames.count);
     check(/游戏已在别处打开/.test(said) && secondRan === 0 && firstLater > firstOn,
       "a second tab of a slot says the game is open elsewhere and the first plays on: " + JSON.stringify(said));
@@ -336,6 +340,35 @@ try {
     }
   }
   await broken.close();
+}
+
+// ---- scripts/web_serve.py, the server scripts/web.sh starts: each file in the encoding asked for,
+// with the types and headers README lists.
+{
+  const { spawn } = await import("node:child_process");
+  const http = await import("node:http");
+  const port = 8311;
+  const server = spawn("python3", [path.join(here, "../../scripts/web_serve.py"), "--port", String(port), dist],
+                       { stdio: ["ignore", "pipe", "ignore"] });
+  await new Promise((r) => { server.stdout.once("data", r); setTimeout(r, 5000); });
+  const head = (file, encoding) => new Promise((resolve) => {
+    const req = http.request({ host: "127.0.0.1", port, path: file, method: "HEAD",
+                               headers: encoding ? { "Accept-Encoding": encoding } : {} },
+                             (res) => { res.resume(); resolve(res); });
+    req.on("error", () => resolve(null));
+    req.end();
+  });
+  const wasmSize = fs.statSync(path.join(dist, "quen.wasm")).size;
+  for (const [asked, sent] of [["gzip, deflate, br", "br"], ["gzip", "gzip"], ["br;q=0, gzip", "gzip"], ["", undefined]]) {
+    const res = await head("/quen.wasm", asked);
+    check(res && res.headers["content-encoding"] === sent && res.headers["content-type"] === "application/wasm" &&
+          res.headers["vary"] === "Accept-Encoding" && res.headers["cache-control"] === "no-cache" &&
+          (sent ? Number(res.headers["content-length"]) < wasmSize : Number(res.headers["content-length"]) === wasmSize),
+      "web_serve.py sends quen.wasm as " + (sent || "plain") + " for Accept-Encoding \"" + asked + "\"");
+  }
+  const outside = await head("/../../README.md", "");
+  check(outside && outside.statusCode === 404, "web_serve.py serves nothing outside its folder");
+  server.kill();
 }
 
 function lastDump(output) {
