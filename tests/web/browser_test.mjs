@@ -107,7 +107,7 @@ try {
     });
     await p.goto(srv.url + "?" + OPTIONS + "&slot=settings" + name.replace("x", "_") + "&script=scripts/settings.qs");
     const plan = ["tap", "tap", "tap", "tap", "choose-bad", "choose-good", "tap", "back"];
-    let done = 0, covered = [], backStayed = null;
+    let done = 0, covered = [], overlays = [], backStayed = null;
     const result = await waitForScript(p, {
       timeout: 600000,
       onLine: async (line) => {
@@ -118,6 +118,10 @@ try {
         const at = await canvasPoint(p, x, y);
         const top = await p.evaluate((px, py) => document.elementFromPoint(px, py).id, at.x, at.y);
         if (top !== "canvas") covered.push(action + " at " + x + "," + y + " is under #" + top);
+        overlays.push(...await p.evaluate(() => [...document.body.querySelectorAll("body *")]
+          .filter((e) => e.id !== "canvas" && e.tagName !== "SCRIPT" && e.tagName !== "MAIN" && e.getClientRects().length > 0 &&
+                  getComputedStyle(e).display !== "none" && getComputedStyle(e).visibility !== "hidden")
+          .map((e) => e.id || e.tagName)));
         if (action === "tap") {
           await p.touchscreen.tap(at.x, at.y);
         } else if (action.startsWith("choose")) {
@@ -140,10 +144,7 @@ try {
       done + " steps)\n" + result.error);
     check(covered.length === 0, name + ": nothing of the page covers what the finger taps " + JSON.stringify(covered));
     check(backStayed === true, name + ": the back gesture closes the dialog and the page stays");
-    const overlays = await p.evaluate(() => [...document.body.querySelectorAll("body *")]
-      .filter((e) => e.id !== "canvas" && e.tagName !== "SCRIPT" && e.tagName !== "MAIN" && e.getClientRects().length > 0 &&
-              getComputedStyle(e).display !== "none" && getComputedStyle(e).visibility !== "hidden").map((e) => e.id || e.tagName));
-    check(overlays.length === 0, name + ": no page element is shown over the game " + JSON.stringify(overlays));
+    check(overlays.length === 0, name + ": no page element is shown over the game while it is played " + JSON.stringify(overlays));
     fs.rmSync(dir, { recursive: true, force: true });
     await p.close();
   }
