@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
 
 #include "Scenes/Game.h"
 #include "Scenes/UI_Set.h"
@@ -225,6 +226,40 @@ TEST_F(ConsentTexts, TheAgreementsOpenTheirTextsToScroll) {
     }
     press("UI_Terms.btnOpen", 1);
     EXPECT_EQ(terms->views[1]->get<plat::ScrollView>()->scrollY(), 0.0f) << "each opening starts at the top";
+}
+
+}  // namespace
+
+namespace {
+
+class SaveFolder : public quen_test::SceneFixture {};
+
+TEST_F(SaveFolder, TheDesktopOffersAndTakesBackTheSameFileAfterTheTapsFrame) {
+    plat::FolderSaveFiles files(dataDir, "quen-save.json");
+    std::vector<std::pair<Chosen, std::string>> got;
+    auto keep = [&](Chosen how, const std::string& text) { got.emplace_back(how, text); };
+    files.choose(keep);
+    EXPECT_TRUE(got.empty()) << "the answer comes after the frame";
+    frame();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].first, Chosen::Missing);
+
+    ASSERT_TRUE(files.offer("quen-save.json", "{\"total_money\":5}\n"));
+    files.choose(keep);
+    frame();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].first, Chosen::Read);
+    EXPECT_EQ(got[1].second, "{\"total_money\":5}\n");
+    EXPECT_FALSE(files.offer("no-such-folder/quen-save.json", "x")) << "a file that cannot be written is told";
+}
+
+TEST_F(SaveFolder, TheKeptSaveIsTheNewestByTheTimeAndNumberInItsName) {
+    EXPECT_TRUE(prefs->lastKeptBeforeImport().empty());
+    for (const char* name : {"prefs.json.before-import-900", "prefs.json.before-import-1000",
+                             "prefs.json.before-import-1000-2", "prefs.json.before-import-1000-10",
+                             "prefs.json.before-import-99999x", "prefs.json.bad-5000"})
+        std::ofstream(dataDir / name) << "{}";
+    EXPECT_EQ(prefs->lastKeptBeforeImport().filename(), "prefs.json.before-import-1000-10");
 }
 
 }  // namespace
