@@ -72,6 +72,7 @@ std::string refusalText(const std::string& problem) {
         return "存档里" + key + "的值不对。";
     }
     if (problem.rfind("not one JSON object", 0) == 0) return "文件里不是一份存档。";
+    if (problem.find("empty object") != std::string::npos) return "文件里没有任何进度。";
     return "文件不是本游戏的存档，或者已经损坏。";
 }
 
