@@ -19,4 +19,6 @@ if [ -x build/bench/sdl_main_bench ]; then
            sed -n 's/.*engine frame + draw *median *\([0-9.]*\) us cpu.*/\1/p' | head -1)
 fi
 [ -d tests/web/node_modules/puppeteer-core ] || (cd tests/web && npm ci --no-audit --no-fund --ignore-scripts)
+# Lighthouse's three audit scores; one below its goal is reported and the speed figures still run.
+bench/web_lighthouse.sh build-web/dist || echo "web_bench: a Lighthouse score is below its goal" >&2
 exec node bench/web_bench.mjs build-web/dist "$BARE" $native

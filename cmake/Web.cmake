@@ -25,7 +25,7 @@ target_link_libraries(quen_sdl PUBLIC quen_platform
   "${QUEN_WEB_PREFIX}/lib/libfreetype.a" "${QUEN_WEB_PREFIX}/lib/libharfbuzz.a"
   "${QUEN_WEB_PREFIX}/lib/libpng16.a" "${QUEN_WEB_PREFIX}/lib/libz.a")
 
-add_executable(quen src/Programs/main.cpp src/Programs/main_save.cpp src/Programs/main_web.cpp)
+add_executable(quen src/Programs/main.cpp src/Programs/main_save.cpp)
 target_link_libraries(quen PRIVATE quen_game quen_platform quen_sdl)
 target_compile_definitions(quen PRIVATE QUEN_DEFAULT_ASSETS="/assets" QUEN_VERSION="${PROJECT_VERSION}")
 # SDL's web audio calls these library functions; CMake would mangle the `$` of their names, so the
@@ -34,8 +34,8 @@ set(WEB_FUNCS_FILE "${CMAKE_CURRENT_BINARY_DIR}/web-library-funcs.rsp")
 file(WRITE "${WEB_FUNCS_FILE}" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
 target_link_options(quen PRIVATE "@${WEB_FUNCS_FILE}"
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sFORCE_FILESYSTEM=1 -lidbfs.js
-  -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall,UTF8ToString,addRunDependency,removeRunDependency]
-  -sEXPORTED_FUNCTIONS=[_main,_quen_pause_audio,_quen_close_topmost,_quen_export_save,_quen_import_save]
+  -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,UTF8ToString,addRunDependency,removeRunDependency]
+  -sEXPORTED_FUNCTIONS=[_main,_quen_pause_audio,_quen_back,_quen_file_chosen]
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2 -sMINIFY_HTML=0 -sENVIRONMENT=web)
 
 # The bare page bench/web_bench.sh measures the game's first frame against.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the game for the browser into build-web/dist/ and serves that folder.
+# Builds the game for the browser into build-web/dist/ and serves that folder, each file in the
+# compressed form the browser accepts (precompressed here: .br and .gz beside each file).
 #
 #   scripts/web.sh [--port N] [--host ADDRESS] [--no-serve]
 #
@@ -22,7 +23,7 @@ done
 
 # What the web build needs from Debian, installed the way scripts/deps.sh installs the rest.
 PKGS=(emscripten node-acorn python3-fonttools vorbis-tools dpkg-dev cmake ninja-build
-      nlohmann-json3-dev fonts-noto-cjk fonts-noto-color-emoji python3)
+      nlohmann-json3-dev fonts-noto-cjk fonts-noto-color-emoji python3 brotli)
 source scripts/apt.sh
 mapfile -t missing < <(apt_missing "${PKGS[@]}")
 apt_install "${missing[@]}"
@@ -60,7 +61,11 @@ mkdir -p "$DIST/icons"
 (cd "$PACK" && python3 /usr/share/emscripten/tools/file_packager.py ../dist/quen.data \
    --preload assets@/assets fonts@/fonts --js-output=../dist/quen-data.js --no-node >/dev/null)
 cp "$OUT/game/quen.js" "$OUT/game/quen.wasm" "$DIST/"
-cp web/index.html web/quen-page.js web/manifest.webmanifest "$DIST/"
+cp web/index.html web/manifest.webmanifest "$DIST/"
+# The loading screen counts against the sizes of this build's two large files.
+sizes="\"quen.wasm\": $(stat -c %s "$DIST/quen.wasm"), \"quen.data\": $(stat -c %s "$DIST/quen.data")"
+sed -e "s|^  const SIZES = .*// @SIZES@\$|  const SIZES = { $sizes };|" web/quen-page.js >"$DIST/quen-page.js"
+grep -q "const SIZES = { \"quen.wasm\": [1-9]" "$DIST/quen-page.js" || { echo "web.sh: the page's sizes were not written" >&2; exit 1; }
 cp dist/icons/quen.svg dist/icons/quen-192.png dist/icons/quen-256.png dist/icons/quen-512.png "$DIST/icons/"
 # The service worker caches exactly this build, named by what it holds.
 files=(./ index.html quen-page.js quen-data.js quen.js quen.wasm quen.data manifest.webmanifest
@@ -68,9 +73,14 @@ files=(./ index.html quen-page.js quen-data.js quen.js quen.wasm quen.data manif
 build_id="$(cd "$DIST" && cat "${files[@]:1}" | sha256sum | cut -c1-16)"
 list="$(printf '"%s",' "${files[@]}")"
 sed -e "s|@BUILD@|$build_id|" -e "s|@FILES@|${list%,}|" web/sw.js >"$DIST/sw.js"
+# Every file also precompressed, so a server sends the smaller form the browser accepts.
+while IFS= read -r -d '' f; do
+  gzip -9 -k -n -f "$f"
+  if command -v brotli >/dev/null; then brotli -q 11 -k -f "$f"; fi
+done < <(find "$DIST" -type f ! -name '*.gz' ! -name '*.br' ! -name '*.png' -print0)
 echo "web game built into $DIST (build $build_id)"
 
 if ((SERVE)); then
   echo "Serving on http://$HOST:$PORT/ (Ctrl-C stops)"
-  exec python3 -m http.server "$PORT" --bind "$HOST" --directory "$DIST"
+  exec python3 scripts/web_serve.py --port "$PORT" --bind "$HOST" "$DIST"
 fi

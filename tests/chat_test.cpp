@@ -462,7 +462,7 @@ TEST_F(Chat, TheEndingQuestionIsAnsweredOnceAndARestartKeepsTheAnswer) {
 TEST_F(Chat, TheSoundSwitchIsTheMainGamesSwitch) {
     openChat();
     press("UI_Set.btnOpen");
-    UI_Set& set = *game().node()->find("UI_Set")->get<UI_Set>();
+    UI_Set& set = *UI_Set::share();
     EXPECT_EQ(set.btn_press->get<plat::Picture>()->asset.path, "Dalvo/btn_on");
     press("UI_Set.btnPress", 1);
     EXPECT_EQ(onDisk("is_sound"), 0);
@@ -488,7 +488,7 @@ TEST_F(Chat, EscapeClosesTheTopmostBoxThenTheTalkThenTheChatGame) {
     auto& eng = plat::engine();
     press("UI_Set.btnOpen");
     EXPECT_TRUE(eng.key("escape"));
-    EXPECT_FALSE(shown(game().node()->find("UI_Set")));
+    EXPECT_FALSE(shown(UI_Set::share()->node()));
     talkTo(tinyScript());
     ticks(10);
     EXPECT_TRUE(eng.key("escape"));

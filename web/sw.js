@@ -1,7 +1,9 @@
-// The service worker: keeps the whole build in a cache named after it, so the game starts without a
-// network after the first visit. The page and the build's files are asked of the network first (a
-// new build is taken as soon as it is served) and come from the cache when there is none. A new
-// build's worker fills its own cache, takes over at once and drops the caches of older builds.
+// The service worker: keeps the whole build in a cache named after it, so the game starts without
+// waiting on the network after the first visit. The page and the build's files are answered from the
+// cache at once; the network is asked only for what the cache lacks. A new build comes as a new copy
+// of this file (the browser checks it in the background): its worker fills its own cache, takes
+// over, drops the caches of older builds and tells the open pages, which keep the build they started
+// with and use the new one from the next start.
 "use strict";
 const BUILD = "@BUILD@";
 const FILES = [@FILES@];
@@ -14,23 +16,26 @@ self.addEventListener("install", (event) => {
 self.addEventListener("activate", (event) => {
   event.waitUntil(
     caches.keys()
-      .then((keys) => Promise.all(keys.filter((k) => k.startsWith("quen-") && k !== CACHE).map((k) => caches.delete(k))))
-      .then(() => self.clients.claim()));
+      .then((keys) => {
+        const older = keys.filter((k) => k.startsWith("quen-") && k !== CACHE);
+        return Promise.all(older.map((k) => caches.delete(k))).then(() => older.length > 0);
+      })
+      .then((replaced) => self.clients.claim().then(() => replaced))
+      .then((replaced) => replaced && self.clients.matchAll().then((pages) =>
+        pages.forEach((p) => p.postMessage({ quenUpdate: BUILD })))));
 });
 
 // Only the page and the build's own files; anything else (a script a test serves) is the network's.
 const OWN = new Set(FILES.map((f) => new URL(f, self.registration.scope).href));
 
-function networkFirst(request, key) {
-  return fetch(request)
-    .then((response) => {
-      if (response.ok) {
-        const copy = response.clone();
-        caches.open(CACHE).then((c) => c.put(key, copy));
-      }
+function cacheFirst(request, key) {
+  return caches.open(CACHE).then((c) => c.match(key).then((hit) => {
+    if (hit) return hit;
+    return fetch(request).then((response) => {
+      if (response.ok) c.put(key, response.clone());
       return response;
-    })
-    .catch(() => caches.open(CACHE).then((c) => c.match(key)).then((hit) => hit || Response.error()));
+    });
+  }));
 }
 
 self.addEventListener("fetch", (event) => {
@@ -38,7 +43,7 @@ self.addEventListener("fetch", (event) => {
   if (request.method !== "GET") return;
   const url = new URL(request.url);
   if (request.mode === "navigate" && url.pathname === new URL(self.registration.scope).pathname)
-    event.respondWith(networkFirst(request, self.registration.scope));
+    event.respondWith(cacheFirst(request, self.registration.scope));
   else if (OWN.has(url.origin + url.pathname))
-    event.respondWith(networkFirst(request, url.origin + url.pathname));
+    event.respondWith(cacheFirst(request, url.origin + url.pathname));
 });

@@ -22,6 +22,7 @@
 #include "platform/PrefStore.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
+#include "platform/SaveFiles.h"
 #include "platform/Sound.h"
 #include "platform/headless/RecordingAudio.h"
 #include "platform/Template.h"
@@ -195,9 +196,21 @@ struct Session {
     std::unique_ptr<plat::DesktopHost> host;
     std::unique_ptr<plat::ScriptRunner> runner;
     std::unique_ptr<plat::sdl::Shooter> shooter;
+    std::unique_ptr<plat::SaveFiles> saveFiles;
     plat::sdl::WindowOptions wopt;
     bool scripted = false;
+    bool restartDue = false;  // the game asked to start again on the store on disk (an import)
 };
+
+// Runs a restart the game asked for, between two frames: never inside one, as the scene it rebuilds
+// holds the button that asked.
+void restartIfDue(Session& s) {
+    if (!s.restartDue) return;
+    s.restartDue = false;
+    auto& hooks = s.runner->hooks();
+    std::string err;
+    if (!hooks.restart || !hooks.restart(hooks, err)) plat::sdl::shell::showError("无法重新开始游戏", err);
+}
 
 // The game in its window, one frame per step: the script (if any) starts after the first frame and
 // advances between frames; its end, a refused consent or a closed window end the run.
@@ -228,6 +241,7 @@ public:
 private:
     void beforeFrame() {
         auto& runner = *s_->runner;
+        restartIfDue(*s_);
         if (first_) { first_ = false; return; }  // the script starts after the first frame
         if (!s_->scripted || runner.finished()) return;
         if (waitFrames_ > 0) { --waitFrames_; return; }
@@ -339,6 +353,10 @@ int run(int argc, char** argv) {
     sv.uiSoundEnabled = [] { return Quen::App::is_sound() == 1; };
     // Frames stop in the background (a hidden page): a refused save is tried then, not later.
     plat::sdl::shell::onBackground([] { Quen::App::retryRefusedSave(/*now=*/true); });
+    sv.version = QUEN_VERSION;
+    s.saveFiles = plat::sdl::shell::saveFiles(dataDir);
+    sv.saveFiles = s.saveFiles.get();
+    sv.restart = [&s] { s.restartDue = true; };
     if (std::string notice = s.prefs->takeNotice(); !notice.empty()) Quen::App::startupNotices.push_back(notice);
 
     plat::Node* scene = nullptr;
@@ -403,8 +421,10 @@ int run(int argc, char** argv) {
         if (int rc = runFrame(1.0f / 60); rc >= 0) return rc;
         while (s.scripted && !runner.finished() && !engine.quitRequested()) {
             int frames = runner.step();
-            for (int i = 0; i < frames && !engine.quitRequested(); ++i)
+            for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
+                restartIfDue(s);
                 if (int rc = runFrame(1.0f / 60); rc >= 0) return rc;
+            }
         }
         if (runner.status() != 0) std::cerr << runner.error() << "\n";
         saveBeforeClosing(false);

@@ -5,6 +5,7 @@
 #include "App/App.h"
 #include "Manager/AdsManager.h"
 #include "Scenes/UI_Game.h"
+#include "Scenes/UI_Set.h"
 #include "Scenes/UI_Talk.h"
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
@@ -48,7 +49,8 @@ void Game::onDestroy() {
 bool Game::onKey(const std::string& key) {
     if (key != "escape" || !node()->shownInTree()) return false;
     if (Quen::App* app = Quen::App::Instance(); app && app->ui_hud && app->ui_hud->shownInTree()) return false;
-    plat::Node* set = node()->findChild("UI_Set");
+    UI_Set* shownSet = UI_Set::share();
+    plat::Node* set = shownSet ? shownSet->node() : nullptr;
     UI_Talk* talk = uiTalk();
     if (ui_ts->shownSelf()) btnTS();
     else if (set && set->shownSelf()) set->hide();

@@ -8,7 +8,7 @@
 //
 // Keyboard: Space forges as the forge button would, while that button can be tapped; Escape presses
 // the close of the topmost dialog that a tap could reach (Engine::topmostCloseButton); the browser's
-// back gesture asks the same through quen_close_topmost.
+// back gesture asks the same through quen_back.
 #include <array>
 #include <string>
 #include <vector>

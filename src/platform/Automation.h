@@ -62,6 +62,8 @@ public:
     // 0 every line held; 1 a line failed (message in `error()`).
     int status() const { return status_; }
     const std::string& error() const { return error_; }
+    // What the script acts on; a restart of the game from outside the script updates it.
+    Hooks& hooks() { return hooks_; }
 
 private:
     bool run(const ScriptCommand& c);  // false: failed or quit

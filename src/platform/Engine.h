@@ -28,6 +28,7 @@ class Random;
 class Resources;
 class AudioBackend;
 class Button;
+class SaveFiles;
 
 // What the game may reach of the platform. Filled by the program (or a test) before the scene loads.
 struct Services {
@@ -40,6 +41,11 @@ struct Services {
     std::function<void()> quit;                  // ends the run after this frame
     std::function<void(const std::string&)> log; // debug log; carries no behaviour
     std::function<bool()> uiSoundEnabled;        // whether button taps click (the game's sound switch)
+    SaveFiles* saveFiles = nullptr;              // the save's files to and from the player; none: no export
+    // Starts the game again on the store as it now is on disk (after an import), between frames:
+    // the scene is rebuilt, as when the player quits and comes back. Unset: the host cannot.
+    std::function<void()> restart;
+    std::string version;                         // the game's version as the player sees it
 };
 
 class Engine {

@@ -497,6 +497,31 @@ fs::path PrefStore::replaceAll(nlohmann::ordered_json data) {
     return kept;
 }
 
+fs::path PrefStore::lastKeptBeforeImport() const {
+    const std::string prefix = file().filename().string() + ".before-import-";
+    fs::path best;
+    std::pair<long long, long long> bestKey{-1, -1};
+    std::error_code ec;
+    for (fs::directory_iterator it(file().parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        // "<time>" or "<time>-<n>", digits only.
+        const std::string rest = name.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        const std::string time = rest.substr(0, dash), n = dash == std::string::npos ? "0" : rest.substr(dash + 1);
+        auto digits = [](const std::string& t) {
+            return !t.empty() && t.size() < 19 && t.find_first_not_of("0123456789") == std::string::npos;
+        };
+        if (!digits(time) || !digits(n)) continue;
+        const std::pair<long long, long long> key{std::stoll(time), std::stoll(n)};
+        if (key > bestKey) {
+            bestKey = key;
+            best = it->path();
+        }
+    }
+    return best;
+}
+
 PrefStore::Batch::Batch(PrefStore& store) : store_(&store), exceptions_(std::uncaught_exceptions()) {
     ++store_->batchDepth_;
 }

@@ -109,6 +109,8 @@ public:
     // save; returns that file, or an empty path when the store held nothing. Throws SaveError as
     // save() does (the kept file, once written, stays).
     std::filesystem::path replaceAll(nlohmann::ordered_json data);
+    // The newest file replaceAll kept (by the time and number in its name), or an empty path.
+    std::filesystem::path lastKeptBeforeImport() const;
 
     // ---- inspection and recovery
     // The whole store as one compact JSON object (what `dump` prints).

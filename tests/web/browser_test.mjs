@@ -9,7 +9,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { launchChromium, openPhonePage, canvasPoint, waitForScript } from "./browser.mjs";
+import { launchChromium, openPhonePage, canvasPoint, waitForScript, PHONE } from "./browser.mjs";
 import { serve } from "./serve.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -25,6 +25,10 @@ const srv = await serve(dist);
 const serveScript = (name, text) => srv.override("/scripts/" + name, Buffer.from(text));
 const { browser, close } = await launchChromium();
 const OPTIONS = "seed=7&date=2026-12-23&ads=success";
+const PHONE_16_9 = { ...PHONE, width: 360, height: 640 };
+// The screenshots of the page's own states, for a person to look at.
+const shots = path.join(dist, "..", "shots");
+fs.mkdirSync(shots, { recursive: true });
 
 try {
   // ---- The journey: real touch for consent, the cover, a forge and wearing, and a drag of the
@@ -37,6 +41,7 @@ try {
   const plan = ["note", "tap", "tap", "tap", "tap", "note", "drag", "note"];
   const places = [];
   const verdict = await waitForScript(page, {
+    timeout: 600000,  // a loaded machine draws a few frames a second
     onLine: async (line) => {
       const m = /^(-?[\d.]+) (-?[\d.]+) ([\d.]+) ([\d.]+)$/.exec(line);
       if (!m || places.length >= plan.length) return;
@@ -87,43 +92,148 @@ try {
   check(failed.status === 1 && /script line 2/.test(failed.error),
     "a failing script line gives status 1 and its message (" + failed.status + ": " + failed.error + ")");
 
-  // ---- The page's import: a save file through the same check as --import-save. A refused one
-  // says why and changes nothing; an accepted one becomes the save and the game starts on it.
-  const saveDir = fs.mkdtempSync(path.join(os.tmpdir(), "quen-import-"));
-  const good = path.join(saveDir, "good.json"), bad = path.join(saveDir, "bad.json");
-  fs.writeFileSync(good, JSON.stringify({ ...before, total_money: 4242 }));
-  fs.writeFileSync(bad, "{\"total_money\": \"lots\"");
-  await page.goto(srv.url + "?" + OPTIONS + "&slot=import");
-  await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 60000 });
-  await (await page.$("#import-file")).uploadFile(bad);
-  const refused = await page.waitForFunction(() => {
-    const m = document.getElementById("save-message");
-    return m.classList.contains("shown") && m.textContent;
-  }, { timeout: 20000 }).then((h) => h.jsonValue()).catch(() => "");
-  check(/is not a save of this game/.test(refused) && /nothing was changed/.test(refused),
-    "a broken save file is refused with the import's message: " + JSON.stringify(refused));
-  const reloaded = page.waitForNavigation({ timeout: 30000 }).then(() => true).catch(() => false);
-  await (await page.$("#import-file")).uploadFile(good);
-  check(await reloaded, "an accepted save file reloads the page");
-  serveScript("imported.qs", "expect UI_Cover shown\nexpect pref total_money 4242\nexpect pref chou_count 1\n");
-  await page.goto(srv.url + "?" + OPTIONS + "&slot=import&script=scripts/imported.qs");
-  const imported = await waitForScript(page);
-  check(imported.status === 0, "the imported save is the one the game plays (" + imported.status + ")\n" + imported.error);
-  fs.rmSync(saveDir, { recursive: true, force: true });
-  // The export hands the page a file of the whole store (caught here before the download).
-  await page.goto(srv.url + "?" + OPTIONS + "&slot=import");
-  await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 60000 });
-  await page.evaluate(() => {
-    const make = URL.createObjectURL;
-    URL.createObjectURL = (blob) => { window.exportedSave = blob.text(); return make(blob); };
-  });
-  await page.click("#export");
-  const exported = await page.waitForFunction(() => window.exportedSave, { timeout: 20000 })
-    .then(() => page.evaluate(() => window.exportedSave)).catch(() => "");
-  let exportedStore = {};
-  try { exportedStore = JSON.parse(exported); } catch { /* checked below */ }
-  check(exportedStore.total_money === 4242 && exportedStore.chou_count === 1,
-    "the export gives the save as one JSON file (" + String(exported).slice(0, 60) + "…)");
+  // ---- The settings dialog by touch on a 16:9 phone and a tall one: nothing of the page over the
+  // canvas, the export a download, a refused import told in Chinese, a good one asked then made,
+  // the earlier save restored, the back gesture closing the dialog.
+  for (const [name, phone] of [["360x640", PHONE_16_9], ["390x844", PHONE]]) {
+    const p = await openPhonePage(browser, phone);
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "quen-import-"));
+    const badFile = path.join(dir, "bad.json"), goodFile = path.join(dir, "good.json");
+    fs.writeFileSync(badFile, JSON.stringify({ total_money: "lots" }));
+    serveScript("settings.qs", fs.readFileSync(path.join(here, "settings.qs"), "utf8"));
+    await p.evaluateOnNewDocument(() => {
+      const make = URL.createObjectURL;
+      URL.createObjectURL = (blob) => { window.exportedSave = blob.text(); return make(blob); };
+    });
+    await p.goto(srv.url + "?" + OPTIONS + "&slot=settings" + name.replace("x", "_") + "&script=scripts/settings.qs");
+    const plan = ["tap", "tap", "tap", "tap", "choose-bad", "choose-good", "tap", "back"];
+    let done = 0, covered = [], overlays = [], backStayed = null;
+    const result = await waitForScript(p, {
+      timeout: 600000,
+      onLine: async (line) => {
+        const m = /^(-?[\d.]+) (-?[\d.]+) ([\d.]+) ([\d.]+)$/.exec(line);
+        if (!m || done >= plan.length) return;
+        const [x, y] = m.slice(1).map(Number);
+        const action = plan[done++];
+        const at = await canvasPoint(p, x, y);
+        const top = await p.evaluate((px, py) => document.elementFromPoint(px, py).id, at.x, at.y);
+        if (top !== "canvas") covered.push(action + " at " + x + "," + y + " is under #" + top);
+        overlays.push(...await p.evaluate(() => [...document.body.querySelectorAll("body *")]
+          .filter((e) => e.id !== "canvas" && e.tagName !== "SCRIPT" && e.tagName !== "MAIN" && e.getClientRects().length > 0 &&
+                  getComputedStyle(e).display !== "none" && getComputedStyle(e).visibility !== "hidden")
+          .map((e) => e.id || e.tagName)));
+        if (action === "tap") {
+          await p.touchscreen.tap(at.x, at.y);
+        } else if (action.startsWith("choose")) {
+          if (action === "choose-good") {
+            const exported = JSON.parse(await p.evaluate(() => window.exportedSave));
+            fs.writeFileSync(goodFile, JSON.stringify({ ...exported, total_money: 4242 }));
+          }
+          const [chooser] = await Promise.all([p.waitForFileChooser({ timeout: 10000 }), p.touchscreen.tap(at.x, at.y)]);
+          await chooser.accept([action === "choose-good" ? goodFile : badFile]);
+        } else if (action === "back") {
+          const before = p.url();
+          await p.evaluate(() => history.back());
+          await sleep(500);
+          backStayed = p.url() === before;
+        }
+      },
+    });
+    check(result.status === 0 && done === plan.length,
+      name + ": settings by touch: export, a refused and a confirmed import, the restore, back (" + result.status + ", " +
+      done + " steps)\n" + result.error);
+    check(covered.length === 0, name + ": nothing of the page covers what the finger taps " + JSON.stringify(covered));
+    check(backStayed === true, name + ": the back gesture closes the dialog and the page stays");
+    check(overlays.length === 0, name + ": no page element is shown over the game while it is played " + JSON.stringify(overlays));
+    fs.rmSync(dir, { recursive: true, force: true });
+    await p.close();
+  }
+
+  // ---- A second tab of the same slot does not start a second game on it.
+  {
+    const first = await openPhonePage(browser);
+    await first.goto(srv.url + "?" + OPTIONS + "&slot=twotabs");
+    await first.waitForFunction(() => window.quenFrames.count > 0, { timeout: 60000 });
+    const second = await openPhonePage(browser);
+    await second.goto(srv.url + "?" + OPTIONS + "&slot=twotabs");
+    const said = await second.waitForFunction(
+      () => document.getElementById("notice").classList.contains("shown") && document.getElementById("notice").innerText,
+      { timeout: 30000 }).then((h) => h.jsonValue()).catch(() => "");
+    const secondRan = await second.evaluate(() => window.quenFrames.count);
+    await first.bringToFront();  // a tab in the background draws no frames
+    await sleep(500);
+    const firstOn = await first.evaluate(() => window.quenFrames.count);
+    await sleep(1000);
+    const firstLater = await first.evaluate(() => window.quenFrames.count);
+    check(/游戏已在别处打开/.test(said) && secondRan === 0 && firstLater > firstOn,
+      "a second tab of a slot says the game is open elsewhere and the first plays on: " + JSON.stringify(said));
+    await second.close();
+    await first.close();
+  }
+
+  // ---- A phone held sideways: the page asks to turn it and the game waits until it is turned.
+  {
+    const side = await openPhonePage(browser, { ...PHONE, width: 844, height: 390 });
+    await side.goto(srv.url + "?" + OPTIONS + "&slot=sideways");
+    await side.waitForFunction(() => window.quenFrames.count > 0, { timeout: 60000 });
+    await sleep(300);
+    const asked = await side.evaluate(() => !document.getElementById("turn").hidden && document.getElementById("turn").innerText);
+    const c0 = await side.evaluate(() => window.quenFrames.count);
+    await sleep(1000);
+    const c1 = await side.evaluate(() => window.quenFrames.count);
+    await side.screenshot({ path: path.join(shots, "sideways.png") });
+    await side.setViewport({ ...PHONE });
+    await sleep(1000);
+    const turned = await side.evaluate(() => document.getElementById("turn").hidden);
+    const c2 = await side.evaluate(() => window.quenFrames.count);
+    check(/请把手机竖过来/.test(asked || "") && c1 - c0 <= 1 && turned && c2 > c1 + 5,
+      "sideways the page asks to turn the phone and the game waits (" + JSON.stringify(asked) + ", frames " +
+      (c1 - c0) + " then " + (c2 - c1) + ")");
+    await side.close();
+  }
+
+  // ---- Links: a script from another origin is refused and never touches the player's save; a
+  // script of its own runs on the scripts' slot, fresh each time; a bad value is named on the page.
+  {
+    serveScript("rich.qs", "set pref total_money 4343\nexpect pref total_money 4343\n");
+    serveScript("check.qs", "expect pref total_money 4343\n");
+    serveScript("wipe.qs", "set pref total_money 0\nexpect pref total_money 0\n");
+    serveScript("fresh-slot.qs", "expect pref total_money 10\n");
+    const p = await openPhonePage(browser);
+    await p.goto(srv.url + "?" + OPTIONS + "&slot=main&script=scripts/rich.qs");
+    check((await waitForScript(p)).status === 0, "a script of the page's own sets up the main slot");
+    const other = "http://localhost:" + srv.port + "/scripts/wipe.qs";
+    for (const hostile of [other, "//localhost:" + srv.port + "/scripts/wipe.qs", "scripts/../scripts/wipe.qs", "/scripts/wipe.qs",
+                           "data:text/plain,set%20pref%20total_money%200"]) {
+      await p.goto(srv.url + "?" + OPTIONS + "&script=" + encodeURIComponent(hostile));
+      const v = await waitForScript(p, { timeout: 20000 });
+      const said = await p.evaluate(() => document.getElementById("notice").innerText);
+      check(v.status === 2 && /script 只能是本页旁边的相对路径/.test(said), "the script " + hostile + " is refused on the page: " + JSON.stringify(said));
+    }
+    await p.goto(srv.url + "?" + OPTIONS + "&script=scripts/wipe.qs");
+    check((await waitForScript(p)).status === 0, "a script without a slot runs");
+    await p.goto(srv.url + "?" + OPTIONS + "&script=scripts/fresh-slot.qs");
+    check((await waitForScript(p)).status === 0, "the scripts' slot is fresh at every run");
+    await p.goto(srv.url + "?" + OPTIONS + "&slot=main&script=scripts/check.qs");
+    check((await waitForScript(p)).status === 0, "the main slot is untouched by the refused and the slotless scripts");
+
+    for (const [bad, named] of [["seed=abc", /seed/], ["date=2026-13-45", /date/], ["ads=bogus", /ads/]]) {
+      await p.goto(srv.url + "?slot=badurl&" + bad);
+      const said = await p.waitForFunction(() => document.getElementById("notice").classList.contains("shown") &&
+        document.getElementById("notice").innerText, { timeout: 20000 }).then((h) => h.jsonValue()).catch(() => "");
+      if (bad === "seed=abc") await p.screenshot({ path: path.join(shots, "bad-url.png") });
+      const nav = p.waitForNavigation({ timeout: 20000 }).catch(() => null);
+      await p.click("#restart");
+      await nav;
+      const url = new URL(p.url());
+      await p.waitForFunction(() => window.quenFrames.count > 0, { timeout: 60000 }).catch(() => {});
+      const runs = await p.evaluate(() => window.quenFrames.count > 0);
+      check(named.test(said) && /无法开始游戏/.test(said) && !url.searchParams.has(bad.split("=")[0]) &&
+            url.searchParams.get("slot") === "badurl" && runs,
+        "the bad value " + bad + " is named and the restart starts without it: " + JSON.stringify(said) + " -> " + url.search);
+    }
+    await p.close();
+  }
 
   // ---- Refusing consent ends the game with a page that offers to start again.
   const refuse = await openPhonePage(browser);
@@ -138,7 +248,38 @@ try {
   check(/游戏已结束/.test(ended) && /重新开始/.test(ended), "a refused consent leaves a page saying the game ended: " + JSON.stringify(ended));
   await refuse.close();
 
-  // ---- Installable, and it starts with the network gone once it has been visited.
+  // ---- The build comes compressed, in the encoding the browser takes.
+  const wasm = srv.served.filter((f) => f.path === "/quen.wasm");
+  check(wasm.length > 0 && wasm.every((f) => f.encoding === "br" || f.encoding === "gzip"),
+    "the build's files are sent precompressed (" + JSON.stringify(wasm.slice(0, 1)) + ")");
+
+  // ---- A first visit on a slow network sees the loading screen, with what is loaded, before the
+  // first frame.
+  {
+    const ctx = await browser.createBrowserContext();
+    const p = await ctx.newPage();
+    await p.emulate({ viewport: PHONE, userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) Mobile" });
+    const net = await p.createCDPSession();
+    await net.send("Network.enable");
+    await net.send("Network.emulateNetworkConditions",
+      { offline: false, latency: 150, downloadThroughput: 200000, uploadThroughput: 100000 });
+    await p.goto(srv.url + "?" + OPTIONS + "&slot=slow", { waitUntil: "domcontentloaded" });
+    const early = await p.evaluate(() => ({ shown: !document.getElementById("loading").hidden,
+      title: document.querySelector("#loading h1").textContent, frames: window.quenFrames.count }));
+    const moving = await p.waitForFunction(() => {
+      const bar = document.getElementById("load-progress");
+      return bar.value > 0 && bar.max > 1 && /正在下载 [\d.]+ \/ [\d.]+ MB/.test(document.getElementById("load-step").textContent) &&
+        window.quenFrames.count === 0 && document.getElementById("load-step").textContent;
+    }, { timeout: 30000, polling: 100 }).then((h) => h.jsonValue()).catch(() => "");
+    await p.screenshot({ path: path.join(shots, "loading.png") });
+    check(early.shown && early.title === "造型升职记" && early.frames === 0 && moving !== "",
+      "a slow first visit shows the name and the loaded share before the first frame (" + JSON.stringify(early) + ", " +
+      JSON.stringify(moving) + ")");
+    await ctx.close();
+  }
+
+  // ---- Installable; a returning player starts from the cache as fast with a stalled network as
+  // with none.
   const cdp = await page.createCDPSession();
   await page.goto(srv.url + "?slot=offline");
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 })
@@ -146,14 +287,24 @@ try {
   const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
   check(installabilityErrors.length === 0, "chromium finds the page installable " + JSON.stringify(installabilityErrors));
   await page.evaluate(() => navigator.serviceWorker.ready);
-  await srv.close();
+  await page.waitForFunction(() => window.quenFrames.count > 0, { timeout: 60000 }).catch(() => {});
+  const firstFrame = async () => {
+    const ok = await page.waitForFunction(() => window.quenFrames.count > 0, { timeout: 60000 }).then(() => true).catch(() => false);
+    return ok ? page.evaluate(() => window.quenFrames.first) : Infinity;
+  };
+  srv.stall(true);
+  await page.goto(srv.url + "?slot=offline", { waitUntil: "domcontentloaded", timeout: 60000 }).catch(() => {});
+  const stalledAt = await firstFrame();
+  srv.stall(false);
   await page.setOfflineMode(true);
-  await page.reload({ waitUntil: "load" }).catch(() => {});
-  const offline = await page.waitForFunction(() => window.Module && Module.calledRun === true, { timeout: 60000 })
-    .then(() => true).catch(() => false);
-  await sleep(1500);
+  await page.goto(srv.url + "?slot=offline", { waitUntil: "domcontentloaded", timeout: 60000 }).catch(() => {});
+  const offlineAt = await firstFrame();
+  await sleep(1000);
   const noFault = await page.evaluate(() => !document.getElementById("notice").classList.contains("shown"));
-  check(offline && noFault, "with the network gone the page starts from the service worker's cache");
+  check(Number.isFinite(offlineAt) && noFault, "with the network gone the page starts from the service worker's cache");
+  check(Number.isFinite(stalledAt) && stalledAt < offlineAt * 1.5 + 1000,
+    "with a stalled network the first frame comes as with none (" + Math.round(stalledAt) + " ms against " +
+    Math.round(offlineAt) + " ms)");
   await page.setOfflineMode(false);
   await page.close();
 } finally {
@@ -190,6 +341,35 @@ try {
     }
   }
   await broken.close();
+}
+
+// ---- scripts/web_serve.py, the server scripts/web.sh starts: each file in the encoding asked for,
+// with the types and headers README lists.
+{
+  const { spawn } = await import("node:child_process");
+  const http = await import("node:http");
+  const port = 8311;
+  const server = spawn("python3", [path.join(here, "../../scripts/web_serve.py"), "--port", String(port), dist],
+                       { stdio: ["ignore", "pipe", "ignore"] });
+  await new Promise((r) => { server.stdout.once("data", r); setTimeout(r, 5000); });
+  const head = (file, encoding) => new Promise((resolve) => {
+    const req = http.request({ host: "127.0.0.1", port, path: file, method: "HEAD",
+                               headers: encoding ? { "Accept-Encoding": encoding } : {} },
+                             (res) => { res.resume(); resolve(res); });
+    req.on("error", () => resolve(null));
+    req.end();
+  });
+  const wasmSize = fs.statSync(path.join(dist, "quen.wasm")).size;
+  for (const [asked, sent] of [["gzip, deflate, br", "br"], ["gzip", "gzip"], ["br;q=0, gzip", "gzip"], ["", undefined]]) {
+    const res = await head("/quen.wasm", asked);
+    check(res && res.headers["content-encoding"] === sent && res.headers["content-type"] === "application/wasm" &&
+          res.headers["vary"] === "Accept-Encoding" && res.headers["cache-control"] === "no-cache" &&
+          (sent ? Number(res.headers["content-length"]) < wasmSize : Number(res.headers["content-length"]) === wasmSize),
+      "web_serve.py sends quen.wasm as " + (sent || "plain") + " for Accept-Encoding \"" + asked + "\"");
+  }
+  const outside = await head("/../../README.md", "");
+  check(outside && outside.statusCode === 404, "web_serve.py serves nothing outside its folder");
+  server.kill();
 }
 
 function lastDump(output) {

@@ -1,5 +1,5 @@
 // Dialogs, the fade and the touch targets of the web game on a 360 x 640 phone with touch, in
-// Debian's chromium, headless: Escape and the page's back entry (quen_close_topmost) close the
+// Debian's chromium, headless: Escape and the page's back entry (quen_back) close the
 // topmost dialog, a tap during the fade reaches the screen once it ends, a finger beside a small
 // button reaches it, and the speed-up offer and its video stop the battle under them.
 //
@@ -40,7 +40,7 @@ try {
       if (action === "escape") {
         await page.keyboard.press("Escape");
       } else if (action === "back" || action === "back-nothing") {
-        backs.push(await page.evaluate(() => Module._quen_close_topmost()));
+        backs.push(await page.evaluate(() => Module._quen_back()));
       } else if (action === "tap") {
         const p = await canvasPoint(page, x, y);
         await page.touchscreen.tap(p.x, p.y);

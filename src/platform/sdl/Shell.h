@@ -10,6 +10,7 @@
 
 #include "platform/FileSync.h"
 #include "platform/FolderLock.h"
+#include "platform/SaveFiles.h"
 
 namespace plat::sdl {
 
@@ -48,6 +49,10 @@ FileSync& fileSync();
 // read (the desktop holds a plat::FolderLock; the browser's page keeps a second tab of the same save
 // out by itself, so its game always holds the folder). `err` is set when the claim failed.
 FolderLock::State claimDataFolder(const std::filesystem::path& folder, int& err);
+
+// How the save's files reach the player and come back (the settings dialog's export and import),
+// for the game whose data folder is `dataDir`.
+std::unique_ptr<SaveFiles> saveFiles(const std::filesystem::path& dataDir);
 
 // A fault that stops the game: stderr always, and a message box (desktop) or the page (browser).
 void showError(const std::string& title, const std::string& message);

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "platform/Engine.h"
+#include "platform/FileRead.h"
 #include "platform/sdl/SdlCommon.h"
 #include "platform/sdl/Shell.h"
 
@@ -27,6 +28,47 @@ public:
     }
     int link(const std::filesystem::path&, const std::filesystem::path&) override { return ENOTSUP; }
 };
+
+// The page's file chooser answers through quen_file_chosen; the file's bytes wait in this file.
+constexpr const char* kChosenFile = "/transfer/chosen";
+
+// An offered file is a download; a chosen one comes from the page's file chooser, which the page
+// opens at once: the tap that asked is still the player's gesture, which browsers require.
+class PageSaveFiles : public SaveFiles {
+public:
+    bool offer(const std::string& name, const std::string& text) override {
+        return EM_ASM_INT({
+            return Module.quenOfferFile ? Module.quenOfferFile(UTF8ToString($0, $1), UTF8ToString($2)) : 0;
+        }, text.data(), int(text.size()), name.c_str()) != 0;
+    }
+    void choose(ChosenFn done) override {
+        waiting_ = std::move(done);
+        EM_ASM({ if (Module.quenChooseFile) Module.quenChooseFile(); });
+    }
+    std::string where() const override { return "导出会下载一个存档文件；导入时选择这样的文件。"; }
+
+    // The page's answer: 1 chosen (its bytes in kChosenFile), 0 none, 2 unreadable, 3 too large.
+    void answer(int status) {
+        if (!waiting_) return;
+        ChosenFn done = std::move(waiting_);
+        waiting_ = nullptr;
+        Chosen how = status == 0 ? Chosen::Cancelled : status == 3 ? Chosen::TooLarge : Chosen::Unreadable;
+        std::string text;
+        if (status == 1) {
+            FileRead read = readWholeFile(kChosenFile);
+            std::error_code ec;
+            std::filesystem::remove(kChosenFile, ec);
+            if (read.ok()) how = Chosen::Read, text = std::move(read.text);
+            else how = read.result == FileRead::Result::TooLarge ? Chosen::TooLarge : Chosen::Unreadable;
+        }
+        engine().post([done = std::move(done), how, text = std::move(text)] { done(how, text); });
+    }
+
+private:
+    ChosenFn waiting_;
+};
+
+PageSaveFiles* g_pageFiles = nullptr;
 
 // Each frame's time in the game (input, the engine's frame, the drawing calls) goes to the page,
 // which keeps the first frame's moment and the recent frames for measurements.
@@ -61,6 +103,12 @@ FolderLock::State claimDataFolder(const std::filesystem::path&, int& err) {
 FileSync& fileSync() {
     static IndexedDbSync sync;
     return sync;
+}
+
+std::unique_ptr<SaveFiles> saveFiles(const std::filesystem::path&) {
+    auto files = std::make_unique<PageSaveFiles>();
+    g_pageFiles = files.get();
+    return files;
 }
 
 void showError(const std::string& title, const std::string& message) {
@@ -114,7 +162,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quen_pause_audio(int paused) {
         if (const auto& handler = plat::sdl::shell::backgroundHandler()) handler();
 }
 
-// The browser's back gesture: closes the topmost dialog as Escape does (every key listener is asked
-// in turn, so the chat game closes its own boxes). 1 when something took it; 0 when nothing was open
-// to close, and the page may let the gesture leave.
-extern "C" EMSCRIPTEN_KEEPALIVE int quen_close_topmost() { return plat::engine().key("escape") ? 1 : 0; }
+// The browser's back gesture: what Escape does (the topmost dialog closes). 1 when something took it,
+// 0 when nothing did and the page may leave.
+extern "C" EMSCRIPTEN_KEEPALIVE int quen_back() { return plat::engine().key("escape") ? 1 : 0; }
+
+// The page's file chooser has answered (see PageSaveFiles::answer).
+extern "C" EMSCRIPTEN_KEEPALIVE void quen_file_chosen(int status) {
+    if (plat::sdl::shell::g_pageFiles) plat::sdl::shell::g_pageFiles->answer(status);
+}

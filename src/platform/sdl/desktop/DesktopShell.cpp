@@ -20,6 +20,12 @@ bool pacesFrames() { return true; }
 
 FileSync& fileSync() { return FileSync::system(); }
 
+// The player copies the exported file from the data folder, and puts a save to import there under
+// the same name.
+std::unique_ptr<SaveFiles> saveFiles(const std::filesystem::path& dataDir) {
+    return std::make_unique<FolderSaveFiles>(dataDir, "quen-save.json");
+}
+
 FolderLock::State claimDataFolder(const std::filesystem::path& folder, int& err) {
     static std::unique_ptr<FolderLock> held;  // released by the kernel when the program ends
     auto lock = std::make_unique<FolderLock>(folder);

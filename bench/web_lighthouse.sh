@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Lighthouse's accessibility, best-practices and SEO scores of the served web game (goal 100 each):
+# the pinned Lighthouse from bench/lighthouse's lock file, Debian's chromium, the build in DIST
+# (default build-web/dist, made by scripts/web.sh) served by scripts/web_serve.py on PORT (8312).
+#
+#   bench/web_lighthouse.sh [DIST] [PORT]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+DIST="${1:-build-web/dist}"
+[ -d tests/web/node_modules/puppeteer-core ] || (cd tests/web && npm ci --no-audit --no-fund --ignore-scripts)
+[ -d bench/lighthouse/node_modules/lighthouse ] || (cd bench/lighthouse && npm ci --no-audit --no-fund --ignore-scripts)
+exec node bench/lighthouse/run.mjs "$DIST" "${2:-8312}"
