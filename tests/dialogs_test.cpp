@@ -11,6 +11,7 @@
 
 #include "Layer/InfoLayer.h"
 #include "Scenes/Game.h"
+#include "Scenes/UI_Set.h"
 #include "Manager/YaoManager.h"
 #include "UI/UI_AllQiyu.h"
 #include "UI/UI_Battle.h"
@@ -24,6 +25,7 @@
 #include "UI/UI_Pet.h"
 #include "UI/UI_Qiyu.h"
 #include "UI/UI_School.h"
+#include "UI/UI_Terms.h"
 #include "UI/UI_Train.h"
 #include "UI/UI_Value.h"
 #include "UI/UI_WuHun.h"
@@ -156,6 +158,16 @@ TEST_F(Dialogs, EscapeClosesEveryScreenAndDialogThatHasACloseButton) {
          }, [&] { return static_cast<const plat::Node*>(a.ui_hun->node()->find("ui_reward")); }},
         {"colleagues", [&] { openSchool(); press("UI_School.btnPartner"); }, node(a.ui_partner)},
         {"training", openTraining, node(a.ui_train)},
+        {"settings", [&] { press("UI_Set.btnOpen"); }, node(UI_Set::share())},
+        // The question before a save is replaced closes first, the settings under it stay.
+        {"settings question", [&] {
+             press("UI_Set.btnOpen");
+             UI_Set::share()->confirm->show();
+         }, [] { return static_cast<const plat::Node*>(UI_Set::share()->confirm); }},
+        {"agreement text", [&] {
+             press("UI_Set.btnOpen");
+             press("UI_Terms.btnOpen", 0);
+         }, [&] { return static_cast<const plat::Node*>(eng().root().find("scene/Canvas/UI_Terms")); }},
         {"martial soul", [&] {
              openTraining();
              press("UI_Train.btnWuHun");

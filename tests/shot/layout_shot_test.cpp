@@ -305,14 +305,11 @@ TEST_F(Layout, NoCloseButtonCoversItsTitleRibbon) {
         const plat::Node* header = n->findChild("header");
         const plat::Node* close = n->findChild("btn_close");
         if (header && close && !header->destroyed() && !close->destroyed()) {
-            // The settings dialog's ribbon is laid out with its contents, elsewhere.
-            if (n->path().find("/UI_Set/") == std::string::npos) {
-                ++checked;
-                const auto r = box(header);
-                const float w = r.x1 - r.x0, h = r.y1 - r.y0;
-                const plat::Node::WorldRect body{r.x0 + w * 50 / 600, r.y0 + h * 16 / 96, r.x1 - w * 50 / 600, r.y1 - h * 10 / 96};
-                EXPECT_FALSE(overlap(body, box(close))) << n->path() << ": the close button covers the end of the title ribbon";
-            }
+            ++checked;
+            const auto r = box(header);
+            const float w = r.x1 - r.x0, h = r.y1 - r.y0;
+            const plat::Node::WorldRect body{r.x0 + w * 50 / 600, r.y0 + h * 16 / 96, r.x1 - w * 50 / 600, r.y1 - h * 10 / 96};
+            EXPECT_FALSE(overlap(body, box(close))) << n->path() << ": the close button covers the end of the title ribbon";
         }
         for (const auto& c : n->children()) visit(c.get());
     };
