@@ -180,6 +180,7 @@ void TreeRenderer::clear() {
         worker_->cancelQueued();
         ready_.clear();
         svgOf_.clear();
+        pendingBytes_ = 0;
     }
     frameDraw_.clear();
     pictures_.clear();
@@ -201,6 +202,7 @@ void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
     stats.texturesRenderedThisFrame = 0;
     stats.picturesLoadedThisFrame = 0;
     stats.nodesDrawnThisFrame = 0;
+    stats.picturesMissingThisFrame = 0;
     ++stats.framesDrawn;
     ++frame_;
     if (labels_) labels_->clear();
@@ -213,7 +215,7 @@ void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
             worker_->cancelQueued();
             ready_.clear();
             svgOf_.clear();
-        svgOf_.clear();
+            pendingBytes_ = 0;
         }
         pictures_.clear();
         pictureBytes_ = 0;
@@ -457,6 +459,7 @@ TreeRenderer::Texture* TreeRenderer::emoji(const std::string& path) {
     if (it == pictures_.end()) {
         if (!mayMake()) {
             wantPicture(path, 0, 0);
+            ++mutableStats().picturesMissingThisFrame;
             return nullptr;
         }
         const uint64_t start = SDL_GetPerformanceCounter();
@@ -503,6 +506,7 @@ TreeRenderer::Texture* TreeRenderer::raster(const std::string& path, const fs::p
         SurfacePtr s;
         std::string error;
         if (svg) {
+            if (live_ && frame_ > 1) ++mutableStats().rastersOnDrawingThread;
             s = rasteriseSvg(sizedSvg(path, file, pw, ph), pw, ph);
             if (!s) error = IMG_GetError();
         } else {
@@ -552,6 +556,7 @@ TreeRenderer::Texture* TreeRenderer::picture(const std::string& path, int pw, in
     if (file.extension() == ".svg") return svgRaster(path, file, pw, ph, owner);
     if (!pictures_.count(path) && !mayMake()) {
         wantPicture(path, 0, 0);
+        ++mutableStats().picturesMissingThisFrame;
         return nullptr;
     }
     return raster(path, file, pw, ph);
@@ -580,6 +585,7 @@ TreeRenderer::Texture* TreeRenderer::svgRaster(const std::string& path, const fs
     // leave it to the worker and draw it once it is made.
     if (frame_ > 1 && worker_) {
         wantPicture(path, pw, ph);
+        ++mutableStats().picturesMissingThisFrame;
         return nullptr;
     }
     return raster(path, file, pw, ph);
@@ -749,18 +755,24 @@ void TreeRenderer::drawLabelTexture(Node* n, const Label& label, const TextTextu
     copy(e.tex.get(), nullptr, dst, angle, &centre);
 }
 
+size_t TreeRenderer::pictureBudget(float pixelScale) {
+    const double area = std::max(1.0, double(pixelScale) * double(pixelScale));
+    return std::min(kPictureBudgetCeiling, size_t(double(kPictureBudgetBytes) * area));
+}
+
 void TreeRenderer::evict() {
     auto old = [this](uint64_t used) { return used + kKeepFrames < frame_; };
     // Pictures stay for the session while they fit the budget; beyond it the least recently drawn
     // (or made ahead) go first, never one this frame drew.
-    if (pictureBytes_ > kPictureBudgetBytes) {
+    const size_t budget = pictureBudget(pixelScale_);
+    if (pictureBytes_ > budget) {
         std::vector<std::pair<uint64_t, std::string>> byUse;
         byUse.reserve(pictures_.size());
         for (auto& [key, t] : pictures_)
             if (t.used < frame_) byUse.emplace_back(t.used, key);
         std::sort(byUse.begin(), byUse.end());
         for (auto& [used, key] : byUse) {
-            if (pictureBytes_ <= kPictureBudgetBytes * 9 / 10) break;
+            if (pictureBytes_ <= budget * 9 / 10) break;
             dropPicture(pictures_.find(key));
         }
         std::erase_if(lastRaster_, [&](auto& kv) { return !pictures_.count(kv.second); });
