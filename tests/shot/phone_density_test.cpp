@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "../support/SceneFixture.h"
 #include "App/App.h"
@@ -80,9 +81,18 @@ TEST_F(PhoneDensity, AReturningPlayersMainScreenIsWholeInTheFirstFrameAfterStart
     // The player looks at the cover for two seconds, then taps start.
     for (int f = 0; f < 120; ++f) windowFrame();
     press("UI_Cover.btnStart");
+    bool seen = false;
     for (int f = 0; f < 90; ++f) {
         windowFrame();
         EXPECT_EQ(stats.picturesMissingThisFrame, 0) << "frame " << f << " after start";
+        // For a look by eye: the first frame of the main screen with the transition's black gone,
+        // and the last.
+        const bool first = !seen && shown(app().ui_main) && !shown(app().ui_change);
+        seen = seen || first;
+        std::string err;
+        if (first || f == 89)
+            EXPECT_TRUE(canvas->save(std::string(QUEN_SHOT_DIR) + "/phone_after_start_" + (first ? "first" : "settled") + ".png", err))
+                << err;
     }
     EXPECT_TRUE(shown(app().ui_main));
     EXPECT_EQ(stats.rastersOnDrawingThread, onThreadBefore);

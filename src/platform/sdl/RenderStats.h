@@ -19,6 +19,7 @@ struct RenderStats {
     // Since the start of the process.
     uint64_t totalTextRenders = 0;  // labels laid out and rendered (in a frame, ahead or while opening)
     uint64_t totalPictureLoads = 0;
+    uint64_t totalPicturesMissing = 0;  // the sum of picturesMissingThisFrame
     // SVG rasters made on the thread that draws, after a live renderer's first frame: those belong
     // to the raster worker (or the browser), so a frame never waits for one.
     uint64_t rastersOnDrawingThread = 0;

@@ -236,6 +236,7 @@ void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
         if (it.opacity > 0.0f && setClip(it.clip)) drawNode(it.node, it.opacity, held);
     }
     stats.makeSecondsThisFrame = madeThisFrame_;
+    stats.totalPicturesMissing += uint64_t(stats.picturesMissingThisFrame);
     frameDraw_.finish(draws_);
     stats.backdropCopied = frameDraw_.backdropCopied();
     stats.callsSentThisFrame = int(frameDraw_.callsSent());

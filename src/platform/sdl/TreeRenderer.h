@@ -266,6 +266,7 @@ private:
     std::unordered_map<std::string, bool> wantedKeys_;  // picture keys queued: whether only ahead
     uint64_t nextScan_ = 0;
     double madeThisFrame_ = 0;  // seconds spent making in this frame
+    bool ahead_ = false;        // inside prepare: making ahead, which no frame's budget limits
     size_t pictureBytes_ = 0;
     size_t pendingBytes_ = 0;  // of the rasters at the worker
     std::vector<Item> items_;  // reused by every frame

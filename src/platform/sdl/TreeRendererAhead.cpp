@@ -21,7 +21,7 @@ constexpr int kMaxRaster = 4096;
 double seconds(uint64_t ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
 }  // namespace
 
-bool TreeRenderer::mayMake() const { return !live_ || frame_ <= 1 || madeThisFrame_ < kFrameMakeBudget; }
+bool TreeRenderer::mayMake() const { return ahead_ || !live_ || frame_ <= 1 || madeThisFrame_ < kFrameMakeBudget; }
 
 void TreeRenderer::charge(uint64_t start) { madeThisFrame_ += seconds(SDL_GetPerformanceCounter() - start); }
 
@@ -90,8 +90,24 @@ bool TreeRenderer::prepare(Engine& engine, float pixelScale, double budgetSecond
     // Another asset folder or another output density: the next draw starts the caches afresh.
     if (engine.services.resources != resources_ || (pixelScale > 0 && pixelScale != pixelScale_)) return false;
     const uint64_t start = SDL_GetPerformanceCounter();
-    auto timeLeft = [&] { return seconds(SDL_GetPerformanceCounter() - start) < budgetSeconds; };
+    // A step of this work may take milliseconds (a frame drawn into a layer, the texture of a
+    // full-screen picture), and the next is often like it: one is started only when a step as long
+    // as the last still fits, so the work ends within its budget rather than a whole step past it.
+    uint64_t stepStart = start;
+    double lastStep = 0;
+    auto timeLeft = [&] {
+        const uint64_t now = SDL_GetPerformanceCounter();
+        lastStep = seconds(now - stepStart);
+        stepStart = now;
+        return seconds(now - start) + lastStep < budgetSeconds;
+    };
     bool scanned = false;
+    // What is made from here on is charged to this work's own budget, not to the frame's.
+    ahead_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{ahead_};
     // First, while every texture the last frame drew is still there.
     while (timeLeft() && frameDraw_.makeAhead()) {
     }

@@ -6,6 +6,7 @@
 // worker rasterises the SVG itself, as before.
 #include <emscripten.h>
 
+#include "platform/sdl/RenderStats.h"
 #include "platform/sdl/Shell.h"
 
 namespace {
@@ -94,3 +95,14 @@ bool readyRaster(uint32_t& id, int& w, int& h) {
 void copyRaster(uint32_t id, void* pixels) { quen_raster_copy(id, pixels); }
 
 }  // namespace plat::sdl::shell
+
+// For the web benchmark: the bytes of picture textures kept, the pictures frames have left out for
+// want of a raster since the start, and the SVGs rasterised on the page's thread after the first
+// frame (as doubles, which JavaScript reads whole).
+extern "C" EMSCRIPTEN_KEEPALIVE double quen_picture_bytes() { return double(plat::sdl::renderStats().pictureBytes); }
+extern "C" EMSCRIPTEN_KEEPALIVE double quen_pictures_missing() {
+    return double(plat::sdl::renderStats().totalPicturesMissing);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE double quen_rasters_on_page_thread() {
+    return double(plat::sdl::renderStats().rastersOnDrawingThread);
+}
