@@ -1,9 +1,9 @@
 // The game drawn live at a phone's density: a 390 x 844 screen at pixel ratio 3 is 1170 output
 // pixels wide, so the canvas is drawn at 1.625 pixels a unit and every picture has 2.6 times the
-// pixels it has on a 1x window. There the pictures of all screens used to outgrow what the renderer
-// keeps, and the work between frames made and dropped the same rasters for as long as the game ran
-// (each one on the page's only thread in the browser). The frames here are the window's: a frame,
-// then the work between frames as the window gives it.
+// pixels it has on a 1x window. There the pictures of all screens outgrow what the renderer keeps,
+// and the work between frames used to make and drop the same rasters for as long as the game ran
+// (each one on the page's only thread in the browser), dropping some the screen showed. The frames
+// here are the window's: a frame, then the work between frames as the window gives it.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ TEST_F(PhoneDensity, TheIdleMainScreenKeepsWhatItMadeAndNeverRasterisesOnTheDraw
     const uint64_t onThreadBefore = stats.rastersOnDrawingThread;
     canvas->draw(plat::engine());  // the first frame makes what it shows itself
     settle();
-    EXPECT_LE(stats.pictureBytes, plat::sdl::TreeRenderer::pictureBudget(kPhoneScale));
+    EXPECT_LE(stats.pictureBytes, plat::sdl::TreeRenderer::kPictureBudgetBytes);
     const uint64_t loads = stats.totalPictureLoads;
     // Ten seconds of the idle screen, past several evictions and scans of the whole tree.
     for (int f = 0; f < 600; ++f) {

@@ -756,16 +756,11 @@ void TreeRenderer::drawLabelTexture(Node* n, const Label& label, const TextTextu
     copy(e.tex.get(), nullptr, dst, angle, &centre);
 }
 
-size_t TreeRenderer::pictureBudget(float pixelScale) {
-    const double area = std::max(1.0, double(pixelScale) * double(pixelScale));
-    return std::min(kPictureBudgetCeiling, size_t(double(kPictureBudgetBytes) * area));
-}
-
 void TreeRenderer::evict() {
     auto old = [this](uint64_t used) { return used + kKeepFrames < frame_; };
     // Pictures stay for the session while they fit the budget; beyond it the least recently drawn
     // (or made ahead) go first, never one this frame drew.
-    const size_t budget = pictureBudget(pixelScale_);
+    const size_t budget = kPictureBudgetBytes;
     if (pictureBytes_ > budget) {
         std::vector<std::pair<uint64_t, std::string>> byUse;
         byUse.reserve(pictures_.size());

@@ -49,13 +49,11 @@ public:
     // a pulse) may be drawn from its last raster, scaled, until it holds still. Offscreen shots
     // are always drawn exactly. `renderer` may be null until attach() (see makeOpening).
     TreeRenderer(SDL_Renderer* renderer, const WindowOptions& opt, bool live = false);
-    // Picture rasters kept for the session, in bytes of texture (4 a pixel): this much on a canvas
-    // of one output pixel per unit, and as much more as the canvas has pixels up to the ceiling
-    // (every picture of the game takes about 85 MiB at 1x, 2.6 times that on a phone's 1170-pixel
-    // canvas). What frames draw is never dropped; pictures made ahead for hidden screens stop at it.
+    // Picture rasters kept for the session, in bytes of texture (4 a pixel), on any canvas (with
+    // the page's heap, what a phone's browser can spare). Every picture of the game takes about
+    // 85 MiB at one output pixel per unit, 224 MiB on a phone's 1170-pixel canvas: there, pictures
+    // for hidden screens are made ahead only up to it, and what a frame draws is never dropped.
     static constexpr size_t kPictureBudgetBytes = size_t(192) << 20;
-    static constexpr size_t kPictureBudgetCeiling = size_t(288) << 20;
-    static size_t pictureBudget(float pixelScale);
     // What a live frame may spend making text and pictures, seconds; the rest waits for `prepare`.
     static constexpr double kFrameMakeBudget = 0.001;
     ~TreeRenderer();
