@@ -14,7 +14,7 @@ namespace {
 // clang-format off
 EM_JS(int, quen_raster_submit, (unsigned id, const char* svg, int len, int pw, int ph), {
     const R = Module.quenRasters || (Module.quenRasters = (function() {
-        const r = { done: [], worker: null, ok: false };
+        const r = { done: [], worker: null, ok: false, pending: new Set() };
         try {
             if (typeof OffscreenCanvas === 'undefined' || typeof createImageBitmap === 'undefined') return r;
             const src = 'onmessage = (e) => {' +
@@ -31,8 +31,13 @@ EM_JS(int, quen_raster_submit, (unsigned id, const char* svg, int len, int pw, i
                 '  postMessage({ id, w, h, buf }, buf ? [buf] : []);' +
                 '};';
             r.worker = new Worker(URL.createObjectURL(new Blob([src], { type: 'text/javascript' })));
-            r.worker.onmessage = (e) => r.done.push(e.data);
-            r.worker.onerror = () => { r.ok = false; };
+            r.worker.onmessage = (e) => { r.pending.delete(e.data.id); r.done.push(e.data); };
+            // A worker that fails gives back nothing more: what it held is made by the game itself.
+            r.worker.onerror = () => {
+                r.ok = false;
+                for (const id of r.pending) r.done.push({ id: id, w: 0, h: 0, buf: null });
+                r.pending.clear();
+            };
             r.ok = true;
         } catch (err) { r.ok = false; }
         return r;
@@ -46,6 +51,8 @@ EM_JS(int, quen_raster_submit, (unsigned id, const char* svg, int len, int pw, i
     img.onload = () => {
         createImageBitmap(img).then((bmp) => {
             URL.revokeObjectURL(url);
+            if (!R.ok) { bmp.close(); R.done.push({ id: id, w: 0, h: 0, buf: null }); return; }
+            R.pending.add(id);
             R.worker.postMessage({ id: id, bmp: bmp }, [bmp]);
         }, failed);
     };
