@@ -4,12 +4,14 @@
 //   2. the time from navigation to the first frame beside a bare SDL2 page built the same way (its
 //      canvas, the same font subset, one text, presented): goal at most 2x;
 //   3. the main screen's frame in the browser beside the native frame of the main screen (the
-//      busy one of sdl_main_bench, software renderer): goal at most 2x.
+//      busy one of sdl_main_bench, software renderer): goal at most 2x;
+//   4. a mid-range phone: bench/web_phone.mjs says which.
 //
 //   node bench/web_bench.mjs DIST BARE [NATIVE_FRAME_US]
 import path from "node:path";
 import { launchChromium, openPhonePage, PHONE } from "../tests/web/browser.mjs";
 import { serve } from "../tests/web/serve.mjs";
+import { phoneFigures } from "./web_phone.mjs";
 
 const [dist, bare, nativeUs] = process.argv.slice(2);
 const RUNS = 5;
@@ -69,6 +71,9 @@ try {
                           (stepUs / Number(nativeUs)).toFixed(2) + " (goal at most 2)";
     console.log(line);
   }
+
+  // ---- 4. a mid-range phone (bench/web_phone.mjs)
+  await phoneFigures(browser, game, barePage);
 } finally {
   await close();
   await game.close();

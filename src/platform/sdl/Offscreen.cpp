@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "platform/Engine.h"
@@ -21,6 +22,7 @@ struct OffscreenCanvas::Impl {
     bool ttf = false;
     WindowOptions opt;
     bool live = false;
+    float pixelScale = 1;
     std::string error;
 
     ~Impl() {
@@ -31,7 +33,9 @@ struct OffscreenCanvas::Impl {
     }
 };
 
-OffscreenCanvas::OffscreenCanvas(const WindowOptions& opt, bool live) : impl_(std::make_unique<Impl>()) {
+OffscreenCanvas::OffscreenCanvas(const WindowOptions& opt, bool live, float pixelScale)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->pixelScale = pixelScale > 0 ? pixelScale : 1;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // A software renderer on a surface needs no subsystem, only the libraries around it.
     if (SDL_Init(0) != 0) {
@@ -41,7 +45,8 @@ OffscreenCanvas::OffscreenCanvas(const WindowOptions& opt, bool live) : impl_(st
     impl_->ttf = TTF_Init() == 0;
     if (!impl_->ttf) warnOnce("ttf-init", std::string("TTF_Init failed: ") + TTF_GetError() + "; no text is drawn");
     IMG_Init(IMG_INIT_PNG);
-    impl_->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, kCanvasW, kCanvasH, 32, SDL_PIXELFORMAT_ARGB8888));
+    const int ow = int(std::lround(kCanvasW * impl_->pixelScale)), oh = int(std::lround(kCanvasH * impl_->pixelScale));
+    impl_->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!impl_->surface) {
         impl_->error = std::string("cannot make the offscreen surface: ") + SDL_GetError();
         return;
@@ -76,13 +81,13 @@ void OffscreenCanvas::draw(Engine& engine, const Button* held) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
-    impl_->tree->draw(engine, 1.0f, held);
+    impl_->tree->draw(engine, impl_->pixelScale, held);
     // Drawing is batched; the surface holds the frame only after a flush.
     SDL_RenderFlush(r);
 }
 
 bool OffscreenCanvas::idle(Engine& engine, double budgetSeconds) {
-    return ok() && impl_->tree->prepare(engine, 1.0f, budgetSeconds);
+    return ok() && impl_->tree->prepare(engine, impl_->pixelScale, budgetSeconds);
 }
 
 bool OffscreenCanvas::save(const std::string& file, std::string& err) {

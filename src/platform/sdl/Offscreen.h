@@ -24,8 +24,9 @@ struct LabelFit;
 class OffscreenCanvas {
 public:
     // `live`: frames follow each other as in the window (see TreeRenderer), for benchmarks of what
-    // a player sees; shots and tests draw every frame exactly.
-    explicit OffscreenCanvas(const WindowOptions& opt, bool live = false);
+    // a player sees; shots and tests draw every frame exactly. `pixelScale`: output pixels per
+    // canvas unit (a phone's 1170-pixel-wide screen draws the canvas at 1.625).
+    explicit OffscreenCanvas(const WindowOptions& opt, bool live = false, float pixelScale = 1);
     ~OffscreenCanvas();
     OffscreenCanvas(const OffscreenCanvas&) = delete;
     OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
@@ -45,7 +46,7 @@ public:
     void reopen(Engine& engine, float pixelScale);
     // The last frame as a PNG; false with `err` set on failure.
     bool save(const std::string& file, std::string& err);
-    // A pixel of the last frame, 0xAARRGGBB; (0, 0) is the top-left corner.
+    // A pixel of the last frame, 0xAARRGGBB; (0, 0) is the top-left corner (output pixels).
     uint32_t pixel(int x, int y) const;
 
     // Debugging, for benchmarks that replay a frame with bare SDL calls (DrawLog.h): the software

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/sdl/RenderStats.h"
+#include "platform/sdl/Shell.h"
+
 namespace plat::sdl {
 
 RasterLook lookOf(SDL_Surface* s) {
@@ -68,13 +71,51 @@ void RasterWorker::submit(const std::string& key, std::string svg, int pw, int p
     {
         std::lock_guard lk(mutex_);
         if (!inFlight_.insert(key).second) return;
+        if (!kThreaded) {
+            const uint32_t id = nextId_++;
+            if (shell::submitRaster(id, svg, pw, ph)) {
+                atHost_.emplace(id, AtHost{key, Job{key, std::move(svg), pw, ph}});
+                return;
+            }
+        }
         jobs_.push_back({key, std::move(svg), pw, ph});
     }
     wake_.notify_one();
 }
 
+void RasterWorker::collectFromHost() {
+    std::lock_guard lk(mutex_);
+    uint32_t id = 0;
+    int w = 0, h = 0;
+    while (shell::readyRaster(id, w, h)) {
+        auto at = atHost_.find(id);
+        SurfacePtr s;
+        if (w > 0 && h > 0) {
+            s.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888));
+            if (s && s->pitch == w * 4) shell::copyRaster(id, s->pixels);
+            else s.reset();
+        }
+        if (w > 0 && h > 0 && !s) shell::copyRaster(id, nullptr);  // forgets it
+        if (at == atHost_.end()) continue;
+        AtHost job = std::move(at->second);
+        atHost_.erase(at);
+        if (job.key.empty()) continue;  // cancelled
+        if (!s) {
+            // The browser could not read it: made here instead.
+            jobs_.push_back(std::move(job.job));
+            continue;
+        }
+        Done d;
+        d.key = std::move(job.key);
+        d.look = lookOf(s.get());
+        d.surface = std::move(s);
+        done_.push_back(std::move(d));
+    }
+}
+
 std::vector<RasterWorker::Done> RasterWorker::collect() {
     if (!kThreaded) {
+        collectFromHost();
         // No thread: one queued raster is made now, between frames.
         std::optional<Job> job;
         {
@@ -85,6 +126,7 @@ std::vector<RasterWorker::Done> RasterWorker::collect() {
             }
         }
         if (job) {
+            ++mutableStats().rastersOnDrawingThread;
             Done d = make(std::move(*job));
             std::lock_guard lk(mutex_);
             done_.push_back(std::move(d));
@@ -101,6 +143,11 @@ void RasterWorker::cancelQueued() {
     std::lock_guard lk(mutex_);
     for (const Job& j : jobs_) inFlight_.erase(j.key);
     jobs_.clear();
+    // What the host is making cannot be called back; it is dropped when it comes.
+    for (auto& [id, job] : atHost_) {
+        inFlight_.erase(job.key);
+        job.key.clear();
+    }
 }
 
 RasterWorker::Done RasterWorker::make(Job job) {

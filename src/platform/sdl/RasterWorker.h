@@ -2,7 +2,9 @@
 // Rasterises SVG text into surfaces on a thread of its own, so that a large picture (a full-screen
 // background takes up to a tenth of a second) never holds up a frame. The renderer submits sized
 // SVG text under a key and collects finished surfaces between frames; making textures from them
-// stays on the renderer's thread. Builds without threads rasterise at collection instead.
+// stays on the renderer's thread. Builds without threads hand the SVG to the host (the browser
+// decodes it away from the page's main thread; see shell::submitRaster), or, where the host cannot,
+// rasterise one at each collection.
 #include <SDL.h>
 
 #include <condition_variable>
@@ -11,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -73,6 +76,15 @@ private:
     std::deque<Job> jobs_;
     std::vector<Done> done_;
     std::unordered_set<std::string> inFlight_;
+    // Rasters at the host, by the id they were handed over under: their key and the SVG, kept to
+    // make it here should the host fail to read it. A cancelled one has no key.
+    struct AtHost {
+        std::string key;
+        Job job;
+    };
+    std::unordered_map<uint32_t, AtHost> atHost_;
+    uint32_t nextId_ = 1;
+    void collectFromHost();
     bool stop_ = false;
     std::thread thread_;
 };

@@ -15,9 +15,14 @@ struct RenderStats {
     double makeSecondsThisFrame = 0;     // spent by the last frame making text and pictures
     int callsSentThisFrame = 0;          // drawing calls the last frame sent to SDL
     bool backdropCopied = false;         // the last frame copied what is under its dialog (FrameDraw)
+    int picturesMissingThisFrame = 0;    // pictures the last frame had no raster of yet (left out)
     // Since the start of the process.
     uint64_t totalTextRenders = 0;  // labels laid out and rendered (in a frame, ahead or while opening)
     uint64_t totalPictureLoads = 0;
+    uint64_t totalPicturesMissing = 0;  // the sum of picturesMissingThisFrame
+    // SVG rasters made on the thread that draws, after a live renderer's first frame: those belong
+    // to the raster worker (or the browser), so a frame never waits for one.
+    uint64_t rastersOnDrawingThread = 0;
     uint64_t framesDrawn = 0;
 };
 

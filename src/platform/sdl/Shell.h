@@ -2,6 +2,7 @@
 // What differs between the hosts the SDL backend runs in: a desktop window or a browser page. Each
 // host is one source file chosen by the build (sdl/desktop/ or web/), never a condition in the
 // game's code. The game, the seam and the rest of the backend are the same on both.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -75,6 +76,16 @@ bool hasKeyboard();
 
 // The rate the sound device plays at, so clips are made for it once rather than at every frame.
 int audioRate();
+
+// SVG rasters the host makes away from the program's thread, where the program has no threads of
+// its own (the browser: its own SVG decoder, and a worker that reads the pixels back). submitRaster
+// hands one over under `id` (false: this host cannot, and the caller makes it itself); readyRaster
+// names a finished one and its size (0 x 0: the host could not read it), which copyRaster then
+// writes into `pixels` (`w` * `h` RGBA pixels, rows `w` * 4 bytes apart) and forgets. The desktop
+// runs a thread of its own for them and offers none.
+bool submitRaster(uint32_t id, const std::string& svg, int pw, int ph);
+bool readyRaster(uint32_t& id, int& w, int& h);
+void copyRaster(uint32_t id, void* pixels);
 
 // The text face, its bold face and the colour emoji face this host offers; none where missing.
 struct Faces {

@@ -49,7 +49,10 @@ public:
     // a pulse) may be drawn from its last raster, scaled, until it holds still. Offscreen shots
     // are always drawn exactly. `renderer` may be null until attach() (see makeOpening).
     TreeRenderer(SDL_Renderer* renderer, const WindowOptions& opt, bool live = false);
-    // Picture rasters kept for the session, in bytes of texture (4 a pixel).
+    // Picture rasters kept for the session, in bytes of texture (4 a pixel), on any canvas (with
+    // the page's heap, what a phone's browser can spare). Every picture of the game takes about
+    // 85 MiB at one output pixel per unit, 224 MiB on a phone's 1170-pixel canvas: there, pictures
+    // for hidden screens are made ahead only up to it, and what a frame draws is never dropped.
     static constexpr size_t kPictureBudgetBytes = size_t(192) << 20;
     // What a live frame may spend making text and pictures, seconds; the rest waits for `prepare`.
     static constexpr double kFrameMakeBudget = 0.001;
@@ -200,7 +203,8 @@ private:
     bool mayMake() const;
     // Charges what was made since `start` (a performance counter) to this frame's budget.
     void charge(uint64_t start);
-    void wantPicture(const std::string& path, int pw, int ph);
+    // `ahead`: for a node no frame draws yet; such a picture is made only within the budget.
+    void wantPicture(const std::string& path, int pw, int ph, bool ahead = false);
     void wantLabel(Node* n, const Label* label);
     // Walks the whole tree, hidden screens too, and queues what is not made yet; keeps what is.
     void scan(Engine& engine);
@@ -248,6 +252,7 @@ private:
     struct WantedPicture {
         std::string path;
         int pw = 0, ph = 0;  // 0 x 0: an emoji or a bitmap, made at its own size
+        bool ahead = false;  // asked for by a scan (a hidden node), not by a frame
     };
     struct WantedLabel {
         NodeWatch node;
@@ -256,14 +261,20 @@ private:
     std::deque<WantedPicture> wantedPictures_;
     std::deque<WantedLabel> wantedLabels_;
     std::unordered_set<const Label*> wantedLabelSet_;  // labels queued
-    std::unordered_set<std::string> wantedKeys_;  // picture keys queued
+    std::unordered_map<std::string, bool> wantedKeys_;  // picture keys queued: whether only ahead
     uint64_t nextScan_ = 0;
     double madeThisFrame_ = 0;  // seconds spent making in this frame
+    bool ahead_ = false;        // inside prepare: making ahead, which no frame's budget limits
     size_t pictureBytes_ = 0;
+    size_t pendingBytes_ = 0;  // of the rasters at the worker
     std::vector<Item> items_;  // reused by every frame
     std::unique_ptr<RasterWorker> worker_;  // live renderers only
     std::vector<RasterWorker::Done> ready_;  // rasters finished, waiting for their texture
-    std::unordered_map<std::string, std::string> svgOf_;  // key -> SVG path, of rasters at the worker
+    struct AtWorker {
+        std::string svgPath;
+        size_t bytes = 0;
+    };
+    std::unordered_map<std::string, AtWorker> svgOf_;  // the rasters at the worker, by key
 
     // What makeOpening made, taken by the first frame.
     struct OpenedText {

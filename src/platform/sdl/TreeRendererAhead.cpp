@@ -21,14 +21,20 @@ constexpr int kMaxRaster = 4096;
 double seconds(uint64_t ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
 }  // namespace
 
-bool TreeRenderer::mayMake() const { return !live_ || frame_ <= 1 || madeThisFrame_ < kFrameMakeBudget; }
+bool TreeRenderer::mayMake() const { return ahead_ || !live_ || frame_ <= 1 || madeThisFrame_ < kFrameMakeBudget; }
 
 void TreeRenderer::charge(uint64_t start) { madeThisFrame_ += seconds(SDL_GetPerformanceCounter() - start); }
 
-void TreeRenderer::wantPicture(const std::string& path, int pw, int ph) {
+void TreeRenderer::wantPicture(const std::string& path, int pw, int ph, bool ahead) {
     const std::string key = pw > 0 ? rasterKey(path, pw, ph) : path;
-    if (pictures_.count(key) || !wantedKeys_.insert(key).second) return;
-    wantedPictures_.push_back({path, pw, ph});
+    if (pictures_.count(key)) return;
+    auto [queued, fresh] = wantedKeys_.try_emplace(key, ahead);
+    if (!fresh && (ahead || !queued->second)) return;
+    // What a frame asks for goes before what hidden screens may show (a copy queued ahead before is
+    // passed over once this one is made).
+    queued->second = ahead;
+    if (ahead) wantedPictures_.push_back({path, pw, ph, true});
+    else wantedPictures_.push_front({path, pw, ph, false});
 }
 
 void TreeRenderer::wantLabel(Node* n, const Label* label) {
@@ -57,17 +63,21 @@ bool TreeRenderer::makeOne() {
         WantedPicture w = std::move(wantedPictures_.front());
         wantedPictures_.pop_front();
         const std::string key = w.pw > 0 ? rasterKey(w.path, w.pw, w.ph) : w.path;
-        wantedKeys_.erase(key);
-        if (pictures_.count(key)) continue;
+        if (auto q = wantedKeys_.find(key); q != wantedKeys_.end() && q->second == w.ahead) wantedKeys_.erase(q);
+        if (pictures_.count(key) || svgOf_.count(key)) continue;
         if (w.path.rfind("emoji:", 0) == 0) {
             emoji(w.path);
             return true;
         }
         const std::filesystem::path& file = fileOf(w.path);
         if (file.empty()) continue;
+        // Made ahead beyond the budget, it would only push out what was made before it, to be made
+        // again at the next scan; it waits until a frame asks for it.
+        const size_t bytes = size_t(std::max(w.pw, 1)) * size_t(std::max(w.ph, 1)) * 4;
+        if (w.ahead && pictureBytes_ + pendingBytes_ + bytes > kPictureBudgetBytes) continue;
         if (worker_ && file.extension() == ".svg") {
             worker_->submit(key, sizedSvg(w.path, file, w.pw, w.ph), w.pw, w.ph);
-            svgOf_[key] = w.path;
+            if (svgOf_.try_emplace(key, AtWorker{w.path, bytes}).second) pendingBytes_ += bytes;
         } else {
             raster(w.path, file, std::max(w.pw, 1), std::max(w.ph, 1));
         }
@@ -80,8 +90,24 @@ bool TreeRenderer::prepare(Engine& engine, float pixelScale, double budgetSecond
     // Another asset folder or another output density: the next draw starts the caches afresh.
     if (engine.services.resources != resources_ || (pixelScale > 0 && pixelScale != pixelScale_)) return false;
     const uint64_t start = SDL_GetPerformanceCounter();
-    auto timeLeft = [&] { return seconds(SDL_GetPerformanceCounter() - start) < budgetSeconds; };
+    // A step of this work may take milliseconds (a frame drawn into a layer, the texture of a
+    // full-screen picture), and the next is often like it: one is started only when a step as long
+    // as the last still fits, so the work ends within its budget rather than a whole step past it.
+    uint64_t stepStart = start;
+    double lastStep = 0;
+    auto timeLeft = [&] {
+        const uint64_t now = SDL_GetPerformanceCounter();
+        lastStep = seconds(now - stepStart);
+        stepStart = now;
+        return seconds(now - start) + lastStep < budgetSeconds;
+    };
     bool scanned = false;
+    // What is made from here on is charged to this work's own budget, not to the frame's.
+    ahead_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{ahead_};
     // First, while every texture the last frame drew is still there.
     while (timeLeft() && frameDraw_.makeAhead()) {
     }
@@ -91,9 +117,11 @@ bool TreeRenderer::prepare(Engine& engine, float pixelScale, double budgetSecond
         if (!ready_.empty()) {
             RasterWorker::Done d = std::move(ready_.front());
             ready_.erase(ready_.begin());
-            auto path = svgOf_.find(d.key);
-            if (path != svgOf_.end() && !pictures_.count(d.key)) adopt(d.key, path->second, std::move(d.surface), d.look, d.error);
-            if (path != svgOf_.end()) svgOf_.erase(path);
+            auto at = svgOf_.find(d.key);
+            if (at == svgOf_.end()) continue;
+            pendingBytes_ -= std::min(pendingBytes_, at->second.bytes);
+            if (!pictures_.count(d.key)) adopt(d.key, at->second.svgPath, std::move(d.surface), d.look, d.error);
+            svgOf_.erase(at);
             continue;
         }
         if (makeOne()) continue;
@@ -123,7 +151,7 @@ void TreeRenderer::scanNode(Node* n, const std::optional<Node::WorldRect>& clip)
         if (path.empty()) return;
         if (path.rfind("emoji:", 0) == 0) {
             if (auto it = pictures_.find(path); it != pictures_.end()) it->second.used = std::max(it->second.used, frame_ - 1);
-            else wantPicture(path, 0, 0);
+            else wantPicture(path, 0, 0, true);
             return;
         }
         if (pw < 1 || ph < 1) return;
@@ -132,7 +160,7 @@ void TreeRenderer::scanNode(Node* n, const std::optional<Node::WorldRect>& clip)
         const bool svg = file.extension() == ".svg";
         const std::string key = svg ? rasterKey(path, pw, ph) : path;
         if (auto it = pictures_.find(key); it != pictures_.end()) it->second.used = std::max(it->second.used, frame_ - 1);
-        else wantPicture(path, svg ? pw : 0, svg ? ph : 0);
+        else wantPicture(path, svg ? pw : 0, svg ? ph : 0, true);
     };
     // Effect sprites come in power-of-two sizes up to about twice the node's size.
     auto keepSprite = [&](const std::string& path, int upTo) {
@@ -142,7 +170,7 @@ void TreeRenderer::scanNode(Node* n, const std::optional<Node::WorldRect>& clip)
         for (int size = 16; size <= 512; size *= 2) {
             if (auto it = pictures_.find(rasterKey(path, size, size)); it != pictures_.end())
                 it->second.used = std::max(it->second.used, frame_ - 1);
-            else wantPicture(path, size, size);
+            else wantPicture(path, size, size, true);
             if (size >= upTo) break;
         }
     };

@@ -77,4 +77,9 @@ bool hasKeyboard() { return true; }
 // The clips are made at this rate, so nothing is resampled.
 int audioRate() { return 22050; }
 
+// The raster worker has a thread here.
+bool submitRaster(uint32_t, const std::string&, int, int) { return false; }
+bool readyRaster(uint32_t&, int&, int&) { return false; }
+void copyRaster(uint32_t, void*) {}
+
 }  // namespace plat::sdl::shell

@@ -1,0 +1,101 @@
+// The game drawn live at a phone's density: a 390 x 844 screen at pixel ratio 3 is 1170 output
+// pixels wide, so the canvas is drawn at 1.625 pixels a unit and every picture has 2.6 times the
+// pixels it has on a 1x window. There the pictures of all screens outgrow what the renderer keeps,
+// and the work between frames used to make and drop the same rasters for as long as the game ran
+// (each one on the page's only thread in the browser), dropping some the screen showed. The frames
+// here are the window's: a frame, then the work between frames as the window gives it.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "../support/SceneFixture.h"
+#include "App/App.h"
+#include "UI/UI_Cover.h"
+#include "UI/UI_Main.h"
+#include "platform/sdl/Offscreen.h"
+#include "platform/sdl/RenderStats.h"
+#include "platform/sdl/TreeRenderer.h"
+
+namespace {
+
+constexpr float kPhoneScale = 1170.0f / 720.0f;
+// What the window leaves to the work between frames when a frame is cheap.
+constexpr double kAhead = 0.008;
+
+class PhoneDensity : public quen_test::SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        canvas = std::make_unique<plat::sdl::OffscreenCanvas>(plat::sdl::WindowOptions{}, /*live=*/true, kPhoneScale);
+        ASSERT_TRUE(canvas->ok()) << canvas->error();
+    }
+    void TearDown() override {
+        canvas.reset();
+        SceneFixture::TearDown();
+    }
+    // One frame of the window: the game's frame, the drawing, the work after it.
+    void windowFrame(double ahead = kAhead) {
+        frame();
+        canvas->draw(plat::engine());
+        canvas->idle(plat::engine(), ahead);
+    }
+    // Frames until the work between them has nothing left (the raster thread made all it was given).
+    void settle() {
+        for (int i = 0; i < 20000; ++i) {
+            frame();
+            canvas->draw(plat::engine());
+            if (!canvas->idle(plat::engine(), 0.05)) return;
+            SDL_Delay(1);
+        }
+        FAIL() << "the work between frames never ran out";
+    }
+    std::unique_ptr<plat::sdl::OffscreenCanvas> canvas;
+};
+
+TEST_F(PhoneDensity, TheIdleMainScreenKeepsWhatItMadeAndNeverRasterisesOnTheDrawingThread) {
+    enterMainScreen();
+    const auto& stats = plat::sdl::renderStats();
+    const uint64_t onThreadBefore = stats.rastersOnDrawingThread;
+    canvas->draw(plat::engine());  // the first frame makes what it shows itself
+    settle();
+    EXPECT_LE(stats.pictureBytes, plat::sdl::TreeRenderer::kPictureBudgetBytes);
+    const uint64_t loads = stats.totalPictureLoads;
+    // Ten seconds of the idle screen, past several evictions and scans of the whole tree.
+    for (int f = 0; f < 600; ++f) {
+        windowFrame();
+        ASSERT_EQ(stats.picturesMissingThisFrame, 0) << "frame " << f << " left out a picture it had shown";
+    }
+    EXPECT_EQ(stats.totalPictureLoads, loads) << "pictures were dropped and made again";
+    EXPECT_EQ(stats.rastersOnDrawingThread, onThreadBefore);
+}
+
+TEST_F(PhoneDensity, AReturningPlayersMainScreenIsWholeInTheFirstFrameAfterStart) {
+    enterMainScreen();
+    restart();  // the cover again, for a player with a save
+    ASSERT_TRUE(shown(app().ui_cover));
+    const auto& stats = plat::sdl::renderStats();
+    const uint64_t onThreadBefore = stats.rastersOnDrawingThread;
+    canvas->draw(plat::engine());
+    // The player looks at the cover for two seconds, then taps start.
+    for (int f = 0; f < 120; ++f) windowFrame();
+    press("UI_Cover.btnStart");
+    bool seen = false;
+    for (int f = 0; f < 90; ++f) {
+        windowFrame();
+        EXPECT_EQ(stats.picturesMissingThisFrame, 0) << "frame " << f << " after start";
+        // For a look by eye: the first frame of the main screen with the transition's black gone,
+        // and the last.
+        const bool first = !seen && shown(app().ui_main) && !shown(app().ui_change);
+        seen = seen || first;
+        std::string err;
+        if (first || f == 89)
+            EXPECT_TRUE(canvas->save(std::string(QUEN_SHOT_DIR) + "/phone_after_start_" + (first ? "first" : "settled") + ".png", err))
+                << err;
+    }
+    EXPECT_TRUE(shown(app().ui_main));
+    EXPECT_EQ(stats.rastersOnDrawingThread, onThreadBefore);
+}
+
+}  // namespace
