@@ -768,7 +768,7 @@ void TreeRenderer::evict() {
             if (t.used < frame_) byUse.emplace_back(t.used, key);
         std::sort(byUse.begin(), byUse.end());
         for (auto& [used, key] : byUse) {
-            if (pictureBytes_ <= budget * 9 / 10) break;
+            if (pictureBytes_ <= kPictureKeepBytes) break;
             dropPicture(pictures_.find(key));
         }
         std::erase_if(lastRaster_, [&](auto& kv) { return !pictures_.count(kv.second); });

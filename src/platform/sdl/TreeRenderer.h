@@ -54,6 +54,10 @@ public:
     // 85 MiB at one output pixel per unit, 224 MiB on a phone's 1170-pixel canvas: there, pictures
     // for hidden screens are made ahead only up to it, and what a frame draws is never dropped.
     static constexpr size_t kPictureBudgetBytes = size_t(192) << 20;
+    // Past the budget the least recently drawn pictures go until this much is left; pictures are
+    // made ahead only up to it, so a picture made ahead never pushes out another made ahead, to be
+    // made again at the next scan.
+    static constexpr size_t kPictureKeepBytes = kPictureBudgetBytes / 10 * 9;
     // What a live frame may spend making text and pictures, seconds; the rest waits for `prepare`.
     static constexpr double kFrameMakeBudget = 0.001;
     ~TreeRenderer();

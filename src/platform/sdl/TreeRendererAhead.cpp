@@ -71,10 +71,10 @@ bool TreeRenderer::makeOne() {
         }
         const std::filesystem::path& file = fileOf(w.path);
         if (file.empty()) continue;
-        // Made ahead beyond the budget, it would only push out what was made before it, to be made
-        // again at the next scan; it waits until a frame asks for it.
+        // Made ahead past what an eviction keeps, it would only push out what was made before it, to
+        // be made again at the next scan; it waits until a frame asks for it.
         const size_t bytes = size_t(std::max(w.pw, 1)) * size_t(std::max(w.ph, 1)) * 4;
-        if (w.ahead && pictureBytes_ + pendingBytes_ + bytes > kPictureBudgetBytes) continue;
+        if (w.ahead && pictureBytes_ + pendingBytes_ + bytes > kPictureKeepBytes) continue;
         if (worker_ && file.extension() == ".svg") {
             worker_->submit(key, sizedSvg(w.path, file, w.pw, w.ph), w.pw, w.ph);
             if (svgOf_.try_emplace(key, AtWorker{w.path, bytes}).second) pendingBytes_ += bytes;
