@@ -7,6 +7,7 @@ PKGS=(g++ cmake ninja-build pkg-config
       fonts-noto-cjk fonts-noto-color-emoji fontconfig python3 locales gnuplot-nox
       desktop-file-utils appstream
       strace util-linux  # the real file steps of one save; flock and setpriv for the data folder's tests
+      zenity  # SDL draws its message boxes on X11 with it (a second start, a broken table, a quit that cannot save)
       xvfb xdotool x11-utils imagemagick)  # the full-screen test on a display without a window manager
 source "$(dirname "$0")/apt.sh"
 mapfile -t missing < <(apt_missing "${PKGS[@]}")
