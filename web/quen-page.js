@@ -237,8 +237,13 @@ var Module;
     if (Module._quen_pause_audio) Module._quen_pause_audio(stop ? 1 : 0);
     if (stop === loopPaused) return;
     loopPaused = stop;
-    if (stop) Module.pauseMainLoop();
-    else Module.resumeMainLoop();
+    // A game that ended (or never took the loop: a second tab of a slot) has no loop to pause.
+    try {
+      if (stop) Module.pauseMainLoop();
+      else Module.resumeMainLoop();
+    } catch (e) {
+      console.log("quen: no frame loop to " + (stop ? "pause" : "resume") + " (" + e.message + ")");
+    }
   }
   function checkTurn() {
     pausedBy.sideways = sideways.matches;

@@ -103,7 +103,12 @@ try {
     serveScript("settings.qs", fs.readFileSync(path.join(here, "settings.qs"), "utf8"));
     await p.evaluateOnNewDocument(() => {
       const make = URL.createObjectURL;
-      URL.createObjectURL = (blob) => { window.exportedSave = blob.text(); return make(blob); };
+      // The game's own pictures pass through object URLs too (SVGs the browser decodes): only
+      // the save, a JSON file, is the export.
+      URL.createObjectURL = (blob) => {
+        if (blob.type === "application/json") window.exportedSave = blob.text();
+        return make(blob);
+      };
     });
     await p.goto(srv.url + "?" + OPTIONS + "&slot=settings" + name.replace("x", "_") + "&script=scripts/settings.qs");
     const plan = ["tap", "tap", "tap", "tap", "choose-bad", "choose-good", "tap", "back"];
