@@ -408,14 +408,7 @@ void PrefStore::refuseUnwritable(std::size_t bytes) const {
 void PrefStore::flush() {
     if (!writeDue_) return;
     writeDue_ = false;
-    writeBehind_ = false;
-    try {
-        save();
-    } catch (...) {
-        writeBehind_ = true;
-        throw;
-    }
-    writeBehind_ = true;
+    write();
 }
 
 void PrefStore::save() {
@@ -427,6 +420,10 @@ void PrefStore::save() {
         writeDue_ = true;
         return;
     }
+    write();
+}
+
+void PrefStore::write() {
     const fs::path main = file();
     auto step = [&](SaveStep s) {
         if (hook_) hook_(s);

@@ -135,6 +135,8 @@ private:
     // Throws the SaveError of a save of `bytes` bytes that must not be written at all: over the read
     // limit, the main file read-only, or unreadable at the start.
     void refuseUnwritable(std::size_t bytes) const;
+    // The durable write that save() makes outside a batch and flush() makes for write-behind.
+    void write();
 
     std::filesystem::path folder_;
     std::filesystem::path main_;
