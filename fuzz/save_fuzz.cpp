@@ -14,6 +14,7 @@
 #include "Manager/EquipManager.h"
 #include "Manager/PartnerManager.h"
 #include "Manager/SaveCheck.h"
+#include "Manager/SaveTransfer.h"
 #include "Manager/YaoManager.h"
 #include "platform/PrefStore.h"
 
@@ -73,6 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     roundTrip<Quen::YaoManager>(text);
     roundTrip<Quen::PartnerManager>(text);
     std::string problem;
-    if (const auto store = Quen::checkSave(text, problem)) importAndReadBack(*store);
+    if (const auto store = Quen::checkSave(text, problem)) {
+        importAndReadBack(*store);
+        // The settings dialog's comparison of the file with the player's save.
+        (void)Quen::summaryColumn(Quen::summarizeSave(*store), "");
+    } else {
+        // What the player reads of a refused file: one short sentence, whatever the file held.
+        const std::string said = Quen::refusalText(problem);
+        check(!said.empty() && said.size() < 200 && said.find('\n') == std::string::npos);
+    }
     return 0;
 }
