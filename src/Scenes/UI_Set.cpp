@@ -196,11 +196,7 @@ void UI_Set::chosen(plat::SaveFiles::Chosen how, const std::string& text) {
         say("没有导入：" + Quen::refusalText(problem) + "当前存档没有改动。");
         return;
     }
-    if (data->empty()) {
-        say("没有导入：文件里没有任何进度。当前存档没有改动。");
-        return;
-    }
-    ask(std::move(*data), false);
+    ask(std::move(*data), false);  // the check refuses a file that holds nothing
 }
 
 void UI_Set::ask(nlohmann::ordered_json data, bool restoring) {

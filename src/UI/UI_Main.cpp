@@ -1,7 +1,5 @@
 #include "UI/UI_Main.h"
 
-#include "Rules/Power.h"
-
 #include <algorithm>
 
 #include "App/App.h"
