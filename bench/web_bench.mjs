@@ -1,6 +1,7 @@
 // The web game's budgets, measured in headless chromium on a phone's viewport (bench/web_bench.sh
 // builds what it needs and runs this):
-//   1. the bytes the first visit transfers, gzip as a server sends them: goal at most 2.5 MB;
+//   1. the bytes the first visit transfers, compressed as the server sends them (the build's brotli
+//      file where the browser takes it, else gzip -9): goal at most 2.5 MB;
 //   2. the time from navigation to the first frame beside a bare SDL2 page built the same way (its
 //      canvas, the same font subset, one text, presented): goal at most 2x;
 //   3. the main screen's frame in the browser beside the native frame of the main screen (the
@@ -39,7 +40,7 @@ try {
   const seen = new Map();
   for (const s of game.served) seen.set(s.path, s.bytes);
   const bytes = [...seen.values()].reduce((a, b) => a + b, 0);
-  console.log("first visit: " + (bytes / 1e6).toFixed(2) + " MB gzip over " + seen.size + " files (goal at most 2.5 MB)");
+  console.log("first visit: " + (bytes / 1e6).toFixed(2) + " MB as served (brotli where the build has it, else gzip -9) over " + seen.size + " files, the service worker aside (goal at most 2.5 MB)");
   for (const [p, b] of [...seen].sort((a, b) => b[1] - a[1])) console.log("  " + p.padEnd(24) + (b / 1e3).toFixed(0).padStart(6) + " kB");
 
   // ---- 2. navigation to the first frame, the game beside the bare page

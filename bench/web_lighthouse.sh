@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Lighthouse's accessibility, best-practices and SEO scores of the served web game (goal 100 each):
+# Lighthouse's scores of the served web game (performance, goal 90; accessibility, best practices, SEO, goal 100):
 # the pinned Lighthouse from bench/lighthouse's lock file, Debian's chromium, the build in DIST
 # (default build-web/dist, made by scripts/web.sh) served by scripts/web_serve.py on PORT (8312).
 #

@@ -1,7 +1,8 @@
-// Lighthouse's accessibility, best-practices and SEO audits of the web game as a static host serves
-// it (scripts/web_serve.py: precompressed files, the real types and headers), on a phone, in
-// Debian's chromium. Goal: 100 in each. bench/web_lighthouse.sh installs the pinned Lighthouse and
-// runs this; the failing audits are listed under a score below 100.
+// Lighthouse's audits of the web game as a static host serves it (scripts/web_serve.py: precompressed
+// files, the real types and headers), on a phone, in Debian's chromium: performance (goal 90, with
+// its lab figures) and accessibility, best practices and SEO (goal 100 each).
+// bench/web_lighthouse.sh installs the pinned Lighthouse and runs this; the failing audits are listed
+// under a score below its goal.
 //
 //   node bench/lighthouse/run.mjs DIST [PORT]
 import { spawn } from "node:child_process";
@@ -13,7 +14,11 @@ import { launchChromium } from "../../tests/web/browser.mjs";
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [dist, portArg] = process.argv.slice(2);
 const port = Number(portArg || 8312);
-const CATEGORIES = ["accessibility", "best-practices", "seo"];
+const GOALS = { performance: 90, accessibility: 100, "best-practices": 100, seo: 100 };
+const CATEGORIES = Object.keys(GOALS);
+// The lab figures behind the performance score.
+const FIGURES = ["first-contentful-paint", "largest-contentful-paint", "total-blocking-time", "interactive",
+                 "speed-index", "cumulative-layout-shift"];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const server = spawn("python3", [path.join(here, "../../scripts/web_serve.py"), "--port", String(port), path.resolve(dist)],
@@ -31,8 +36,10 @@ try {
   for (const id of CATEGORIES) {
     const cat = lhr.categories[id];
     const score = Math.round(cat.score * 100);
-    console.log("lighthouse " + id + ": " + score + " (goal 100)");
-    if (score < 100) {
+    console.log("lighthouse " + id + ": " + score + " (goal " + GOALS[id] + ")");
+    if (id === "performance")
+      for (const f of FIGURES) console.log("  " + f + ": " + lhr.audits[f].displayValue);
+    if (score < GOALS[id]) {
       failed = true;
       for (const ref of cat.auditRefs) {
         const audit = lhr.audits[ref.id];
