@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -695,6 +696,92 @@ TEST_F(RendererShot, WhatIsUnderADialogIsCopiedFromALayerThatFollowsEveryChangeU
     expectAsFresh("the dialog closed", false);
     dialog->show();
     expectAsFresh("it opened again over the same screen", true);
+}
+
+// Every output pixel of the canvas's last frame, at `scale` output pixels a unit.
+std::vector<uint32_t> outputPixels(const sdl::OffscreenCanvas& canvas, float scale) {
+    const int w = int(std::lround(720 * scale)), h = int(std::lround(1280 * scale));
+    std::vector<uint32_t> px;
+    px.reserve(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px.push_back(canvas.pixel(x, y) & 0xFFFFFF);
+    return px;
+}
+
+TEST_F(RendererShot, ARetainedCanvasIsDrawnAgainOnlyWhereItChangedAndNotAtAllWhenNothingDid) {
+    // The window's way of drawing: the frame kept in a texture, drawn again only where its calls
+    // differ from the last frame's, and not sent at all when none does (the window keeps showing
+    // it). Frame after frame the scene changes in another way, a dialog over it too; every frame
+    // must be what a renderer with no history draws, on a 1x window and at a phone's pixel ratio 3.
+    enum Sent { Nothing, Part, Whole };
+    for (float scale : {1.0f, 3.0f}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        freshScene();
+        picture(add("bg", 0, 0, 720, 1280), "ui/tall");
+        Label* cash = label(add("cash", -200, 500, 300, 60), "现金 100");
+        Node* ring = add("ring", 150, 300, 120, 120);
+        Picture* ringArt = picture(ring, "ui/ring", Color{255, 200, 0, 255});
+        Node* block = add("block", -150, 0, 90, 50);
+        Picture* blockArt = picture(block, "ui/block", Color{0, 160, 60, 255});
+        auto* burst = add("burst", 200, -300, 10, 10)->add<ParticleBurst>();
+        burst->color = Color{255, 255, 255, 255};
+        Node* note = nullptr;
+        Node* dialog = add("dialog", 0, 0, 0, 0);
+        picture(add("dimmer", 0, 0, 720, 1280, dialog), "ui/block", Color{0, 0, 0, 128});
+        picture(add("panel", 0, -200, 500, 300, dialog), "ui/wide");
+        Label* title = label(add("title", 0, -200, 400, 60, dialog), "升职成功");
+        dialog->hide();
+
+        sdl::OffscreenCanvas canvas(sdl::WindowOptions{}, /*live=*/false, scale);
+        ASSERT_TRUE(canvas.ok()) << canvas.error();
+        canvas.setRetained(true);
+        const uint64_t whole = uint64_t(std::lround(720 * scale)) * uint64_t(std::lround(1280 * scale));
+        struct Step {
+            const char* what;
+            std::function<void()> change;
+            Sent sent;
+        };
+        const Step steps[] = {
+            {"the first frame", [] {}, Whole},
+            {"the same frame again", [] {}, Nothing},
+            {"a label's text", [&] { cash->setText("现金 250"); }, Part},
+            {"a turned ring turns", [&] { ring->rotation = 35; }, Part},
+            {"a scaled picture grows under the others", [&] { block->size = {400, 300}; }, Part},
+            {"a tint", [&] { blockArt->color = Color{200, 40, 40, 255}; }, Part},
+            {"a picture moves away", [&] { block->size = {120, 80}, block->pos.x = 200, block->pos.y = -450; }, Part},
+            {"a label's text gets shorter", [&] { cash->setText("现金"); }, Part},
+            {"a fade", [&] { ringArt->color.a = 120; }, Part},
+            {"a node appears", [&] { note = add("note", 0, 400, 300, 60); label(note, "新消息"); }, Part},
+            {"particles fly", [&] { burst->play(); burst->update(burst->duration * 0.2f); }, Part},
+            {"and fly on", [&] { burst->update(burst->duration * 0.2f); }, Part},
+            {"a node goes", [&] { note->hide(); }, Part},
+            {"nothing changed", [] {}, Nothing},
+            {"a dialog opens", [&] { dialog->show(); }, Whole},
+            {"the dialog held still", [] {}, Nothing},
+            {"a label under the dimmer", [&] { cash->setText("现金 9999"); }, Part},
+            {"the dialog's title", [&] { title->setText("加薪成功"); }, Part},
+            {"the background moves: everything under the dialog", [&] { engine().root().children().front()->pos.x = 40; }, Whole},
+            {"the dialog closes", [&] { dialog->hide(); }, Whole},
+            {"and nothing changed since", [] {}, Nothing},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.change();
+            canvas.draw(engine());
+            const auto& stats = sdl::renderStats();
+            EXPECT_EQ(stats.frameSent, step.sent != Nothing);
+            if (step.sent == Whole) EXPECT_EQ(stats.pixelsRedrawnThisFrame, whole);
+            if (step.sent == Part) {
+                EXPECT_GT(stats.pixelsRedrawnThisFrame, 0u);
+                EXPECT_LT(stats.pixelsRedrawnThisFrame, whole / 2);
+            }
+            if (step.sent == Nothing) EXPECT_EQ(stats.pixelsRedrawnThisFrame, 0u);
+            const auto seen = outputPixels(canvas, scale);
+            sdl::OffscreenCanvas fresh(sdl::WindowOptions{}, /*live=*/false, scale);
+            fresh.draw(engine());
+            EXPECT_EQ(differing(seen, outputPixels(fresh, scale)), 0u);
+        }
+    }
 }
 
 TEST_F(RendererShot, TheFirstFrameMadeWhileTheWindowOpensIsTheFrameDrawnWithoutIt) {

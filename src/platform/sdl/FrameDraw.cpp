@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace plat::sdl {
 
@@ -41,6 +42,14 @@ void tagTexture(SDL_Texture* tex, bool opaque) {
     if (!tex) return;
     const uint64_t tag = nextSerial.fetch_add(1) * 2 + (opaque ? 1 : 0);
     SDL_SetTextureUserData(tex, reinterpret_cast<void*>(uintptr_t(tag)));
+}
+
+void FrameDraw::attach(SDL_Renderer* renderer) {
+    renderer_ = renderer;
+    // The GL renderers clip with the scissor test, which leaves every pixel inside as it was; the
+    // software one clips a scaled copy's source rect and triangles' spans, which may move a pixel.
+    SDL_RendererInfo info{};
+    clipsExact_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") != 0;
 }
 
 void FrameDraw::begin() {
@@ -123,11 +132,12 @@ bool FrameDraw::alike(const std::vector<Recorded>& a, const std::vector<Recorded
            std::equal(a.begin(), a.begin() + count, b.begin() + first, same);
 }
 
-void FrameDraw::finish(std::vector<DrawCall>* log) {
+bool FrameDraw::finish(std::vector<DrawCall>* log) {
     if (log) log->clear();
     ++frames_;
     backdropCopied_ = false;
     callsSent_ = 0;
+    pixelsRedrawn_ = 0;
     size_t first = 0;
     for (size_t i = calls_.size(); i-- > 0;)
         if (hides(calls_[i])) {
@@ -143,6 +153,7 @@ void FrameDraw::finish(std::vector<DrawCall>* log) {
         }
 
     size_t from = first;
+    std::optional<Recorded> backdrop;
     if (boundary > first) {
         Layer* layer = holding(calls_, first, boundary);
         // A few calls under the dialog changed (a label's value): only where they draw is drawn again.
@@ -151,11 +162,14 @@ void FrameDraw::finish(std::vector<DrawCall>* log) {
         // is under a dialog that has just opened is kept from its first frame on.
         if (!layer && alike(last_, calls_, first, boundary - first)) layer = build(calls_, first, boundary, nullptr);
         if (layer) {
-            Recorded copy;
+            Recorded& copy = backdrop.emplace();
             copy.call.texture = layer->tex.get();
             copy.call.blend = SDL_BLENDMODE_NONE;
             copy.call.dst = SDL_FRect{0, 0, kCanvasW, kCanvasH};
-            send(copy, log);
+            copy.serial = layer->serial;
+            copy.opaque = true;
+            copy.grewFrom = layer->grewFrom;
+            copy.grewIn = layer->grewIn;
             layer->used = frames_;
             inUse_ = layer;
             from = boundary;
@@ -163,7 +177,13 @@ void FrameDraw::finish(std::vector<DrawCall>* log) {
         }
     }
     if (!backdropCopied_) inUse_ = nullptr;
-    for (size_t i = from; i < calls_.size(); ++i) send(calls_[i], log);
+    bool sent = true;
+    if (retained_) {
+        sent = sendRetained(backdrop, from, log);
+    } else {
+        if (backdrop) send(*backdrop, log);
+        for (size_t i = from; i < calls_.size(); ++i) send(calls_[i], log);
+    }
     sendClip(std::nullopt);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
@@ -174,6 +194,80 @@ void FrameDraw::finish(std::vector<DrawCall>* log) {
     destroyedAtFinish_ = texturesDestroyed();
     for (Layer& l : layers_)
         if (l.tex && frames_ - l.used > kKeepBackdropFrames) l = Layer{};
+    return sent;
+}
+
+void FrameDraw::setRetained(bool on) {
+    retained_ = on;
+    shown_ = false;
+    keptDrawn_ = false;
+    if (!on) kept_ = Layer{};
+}
+
+bool FrameDraw::sendRetained(const std::optional<Recorded>& backdrop, size_t from, std::vector<DrawCall>* log) {
+    sending_.clear();
+    if (backdrop) sending_.push_back(*backdrop);
+    sending_.insert(sending_.end(), calls_.begin() + long(from), calls_.end());
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    const int w = std::max(1, int(std::lround(kCanvasW * sx))), h = std::max(1, int(std::lround(kCanvasH * sy)));
+    const bool sameOutput = shown_ && ow == shownW_ && oh == shownH_;
+    if (!targetsRefused_ && (!kept_.tex || kept_.w != w || kept_.h != h)) {
+        kept_.tex.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+        kept_.w = w;
+        kept_.h = h;
+        keptDrawn_ = false;
+        if (kept_.tex) SDL_SetTextureScaleMode(kept_.tex.get(), SDL_ScaleModeNearest);
+        else targetsRefused_ = true;
+    }
+    const auto present = [&] {
+        sendClip(std::nullopt);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        shown_ = true;
+        shownW_ = ow;
+        shownH_ = oh;
+    };
+    if (!kept_.tex) {
+        // No texture to keep it in: the frame is sent whole, or not at all when it is the one shown.
+        kept_.tex.reset();
+        if (sameOutput && sending_.size() == kept_.calls.size() && alike(kept_.calls, sending_, 0, sending_.size()))
+            return false;
+        present();
+        for (const Recorded& r : sending_) send(r, log);
+        std::swap(kept_.calls, sending_);
+        return true;
+    }
+    std::optional<SDL_Rect> hurt;
+    if (keptDrawn_) hurt = damage(sending_, 0, sending_.size(), kept_.calls, sending_.size() + kept_.calls.size());
+    if (hurt && SDL_RectEmpty(&*hurt)) {
+        if (sameOutput) return false;  // the output shows this very frame
+    } else {
+        if (hurt && double(hurt->w) * hurt->h > kMendArea * kCanvasW * kCanvasH) hurt.reset();
+        if (!repaint(kept_.tex.get(), w, h, sending_, 0, sending_.size(), hurt)) {
+            // The texture cannot be drawn into after all: from now on the frame is sent whole.
+            targetsRefused_ = true;
+            kept_.tex.reset();
+            keptDrawn_ = false;
+            present();
+            for (const Recorded& r : sending_) send(r, log);
+            std::swap(kept_.calls, sending_);
+            return true;
+        }
+        pixelsRedrawn_ = hurt ? uint64_t(std::lround(double(hurt->w) * hurt->h * sx * sy)) : uint64_t(w) * uint64_t(h);
+        keptDrawn_ = true;
+        std::swap(kept_.calls, sending_);
+    }
+    present();
+    Recorded copy;
+    copy.call.texture = kept_.tex.get();
+    copy.call.blend = SDL_BLENDMODE_NONE;
+    copy.call.dst = SDL_FRect{0, 0, kCanvasW, kCanvasH};
+    send(copy, log);
+    return true;
 }
 
 FrameDraw::Layer* FrameDraw::holding(const std::vector<Recorded>& calls, size_t first, size_t end) {
@@ -235,6 +329,8 @@ FrameDraw::Layer* FrameDraw::build(const std::vector<Recorded>& calls, size_t fi
     SDL_SetRenderTarget(renderer_, nullptr);  // the window's viewport, scale and clip come back
     into->calls.assign(calls.begin() + first, calls.begin() + end);
     into->used = frames_;
+    into->serial = nextSerial.fetch_add(1);
+    into->grewFrom = 0;
     return into;
 }
 
@@ -350,6 +446,95 @@ bool clipsExactly(const DrawCall& c, float sx, float sy) {
 
 }  // namespace
 
+std::optional<SDL_Rect> FrameDraw::damage(const std::vector<Recorded>& calls, size_t first, size_t end,
+                                          const std::vector<Recorded>& before, size_t maxCalls) const {
+    SDL_Rect hurt{};
+    auto add = [&](const SDL_Rect& r) { hurt = unite(hurt, r); };
+    auto drawn = [&](const Recorded& r) { add(reach(r.call, r.clip)); };
+    // A copy of a layer that was mended since is the same call but where the mend drew.
+    auto grown = [&](const Recorded& a, const Recorded& b) {
+        if (a.grewFrom == 0 || a.grewFrom != b.serial) return false;
+        Recorded as = b;
+        as.serial = a.serial;
+        return same(a, as);
+    };
+    auto alikeHere = [&](const Recorded& a, const Recorded& b) {
+        if (same(a, b)) return true;
+        if (!grown(a, b)) return false;
+        add(a.grewIn);
+        return true;
+    };
+    const size_t n = end - first, m = before.size();
+    size_t head = 0;
+    while (head < n && head < m && alikeHere(calls[first + head], before[head])) ++head;
+    size_t tail = 0;
+    while (tail < n - head && tail < m - head && alikeHere(calls[end - 1 - tail], before[m - 1 - tail])) ++tail;
+    // The calls that differ: one for one where as many are drawn, else the whole run between the
+    // ends that are alike.
+    size_t count = 0;
+    if (n == m) {
+        for (size_t i = head; i < n - tail; ++i) {
+            if (alikeHere(calls[first + i], before[i])) continue;
+            drawn(calls[first + i]), drawn(before[i]);
+            ++count;
+        }
+    } else {
+        for (size_t i = head; i < m - tail; ++i) drawn(before[i]);
+        for (size_t i = first + head; i < end - tail; ++i) drawn(calls[i]);
+        count = std::max(n, m) - head - tail;
+    }
+    if (count > maxCalls) return std::nullopt;
+    if (clipsExact_) return hurt;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    // A call that is not drawn exactly when clipped is drawn whole: the damage grows to take it in.
+    for (bool grew = true; grew && !SDL_RectEmpty(&hurt);) {
+        grew = false;
+        for (size_t i = first; i < end; ++i) {
+            const SDL_Rect r = reach(calls[i].call, calls[i].clip);
+            SDL_Rect in{};
+            if (!SDL_IntersectRect(&r, &hurt, &in) || clipsExactly(calls[i].call, sx, sy)) continue;
+            const SDL_Rect u = unite(hurt, r);
+            if (u.x != hurt.x || u.y != hurt.y || u.w != hurt.w || u.h != hurt.h) hurt = u, grew = true;
+        }
+    }
+    return hurt;
+}
+
+bool FrameDraw::repaint(SDL_Texture* tex, int w, int h, const std::vector<Recorded>& calls, size_t first, size_t end,
+                        const std::optional<SDL_Rect>& within) {
+    // The window's clip is left off, so that it is off again when the window's state comes back.
+    sendClip(std::nullopt);
+    if (SDL_SetRenderTarget(renderer_, tex) != 0) return false;
+    SDL_RenderSetScale(renderer_, float(w) / kCanvasW, float(h) / kCanvasH);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (within) {
+        sendClip(*within);
+        const SDL_FRect all{0, 0, kCanvasW, kCanvasH};
+        SDL_RenderFillRectF(renderer_, &all);
+    } else {
+        SDL_RenderClear(renderer_);
+    }
+    for (size_t i = first; i < end; ++i) {
+        if (!within) {
+            send(calls[i], nullptr);
+            continue;
+        }
+        Recorded r = calls[i];
+        SDL_Rect in = *within;
+        if (r.clip && !SDL_IntersectRect(&*r.clip, &*within, &in)) continue;
+        const SDL_Rect at = reach(r.call, r.clip);
+        SDL_Rect hit{};
+        if (!SDL_IntersectRect(&at, &*within, &hit)) continue;
+        r.clip = in;
+        send(r, nullptr);
+    }
+    sendClip(std::nullopt);
+    SDL_SetRenderTarget(renderer_, nullptr);  // the window's viewport, scale and clip come back
+    return true;
+}
+
 FrameDraw::Layer* FrameDraw::mend(size_t first, size_t end) {
     // The layer most like these calls: the longest run alike at both ends.
     Layer* best = nullptr;
@@ -365,61 +550,16 @@ FrameDraw::Layer* FrameDraw::mend(size_t first, size_t end) {
         if (!best || head + tail > bestHead + bestTail) best = &l, bestHead = head, bestTail = tail;
     }
     if (!best) return nullptr;
-    const size_t m = best->calls.size();
-    // The calls that differ: one for one where as many are drawn, else the whole run between the
-    // ends that are alike.
-    std::vector<size_t> changed;
-    if (n == m) {
-        for (size_t i = bestHead; i < n - bestTail; ++i)
-            if (!same(calls_[first + i], best->calls[i])) changed.push_back(i);
-    }
-    const size_t span = n == m ? changed.size() : std::max(n, m) - bestHead - bestTail;
-    if (span > kMendCalls) return nullptr;
     float sx = 1, sy = 1;
     SDL_RenderGetScale(renderer_, &sx, &sy);
     if (best->w != int(std::lround(kCanvasW * sx)) || best->h != int(std::lround(kCanvasH * sy))) return nullptr;
-
-    SDL_Rect damage{};
-    auto hurt = [&](const Recorded& r) { damage = unite(damage, reach(r.call, r.clip)); };
-    if (n == m) {
-        for (size_t i : changed) hurt(calls_[first + i]), hurt(best->calls[i]);
-    } else {
-        for (size_t i = bestHead; i < m - bestTail; ++i) hurt(best->calls[i]);
-        for (size_t i = first + bestHead; i < end - bestTail; ++i) hurt(calls_[i]);
-    }
-    // A call that is not drawn exactly when clipped is drawn whole: the damage grows to take it in.
-    for (bool grown = true; grown && !SDL_RectEmpty(&damage);) {
-        grown = false;
-        for (size_t i = first; i < end; ++i) {
-            const SDL_Rect r = reach(calls_[i].call, calls_[i].clip);
-            SDL_Rect in{};
-            if (!SDL_IntersectRect(&r, &damage, &in) || clipsExactly(calls_[i].call, sx, sy)) continue;
-            const SDL_Rect u = unite(damage, r);
-            if (u.x != damage.x || u.y != damage.y || u.w != damage.w || u.h != damage.h) damage = u, grown = true;
-        }
-    }
-    if (double(damage.w) * damage.h > kMendArea * kCanvasW * kCanvasH) return nullptr;
-    if (!SDL_RectEmpty(&damage)) {
-        sendClip(std::nullopt);
-        if (SDL_SetRenderTarget(renderer_, best->tex.get()) != 0) return nullptr;
-        SDL_RenderSetScale(renderer_, float(best->w) / kCanvasW, float(best->h) / kCanvasH);
-        sendClip(damage);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        const SDL_FRect all{0, 0, kCanvasW, kCanvasH};
-        SDL_RenderFillRectF(renderer_, &all);
-        for (size_t i = first; i < end; ++i) {
-            Recorded r = calls_[i];
-            SDL_Rect in = damage;
-            if (r.clip && !SDL_IntersectRect(&*r.clip, &damage, &in)) continue;
-            const SDL_Rect at = reach(r.call, r.clip);
-            SDL_Rect hit{};
-            if (!SDL_IntersectRect(&at, &damage, &hit)) continue;
-            r.clip = in;
-            send(r, nullptr);
-        }
-        sendClip(std::nullopt);
-        SDL_SetRenderTarget(renderer_, nullptr);
+    const std::optional<SDL_Rect> hurt = damage(calls_, first, end, best->calls, kMendCalls);
+    if (!hurt || double(hurt->w) * hurt->h > kMendArea * kCanvasW * kCanvasH) return nullptr;
+    if (!SDL_RectEmpty(&*hurt)) {
+        if (!repaint(best->tex.get(), best->w, best->h, calls_, first, end, hurt)) return nullptr;
+        best->grewFrom = best->serial;
+        best->grewIn = *hurt;
+        best->serial = nextSerial.fetch_add(1);
     }
     best->calls.assign(calls_.begin() + first, calls_.begin() + end);
     best->used = frames_;
@@ -463,6 +603,9 @@ void FrameDraw::clear() {
     flats_.clear();
     dimmerMade_ = false;
     for (Layer& l : layers_) l = Layer{};
+    kept_ = Layer{};
+    keptDrawn_ = false;
+    shown_ = false;
     inUse_ = nullptr;
     last_.clear();
     calls_.clear();

@@ -9,6 +9,13 @@
 //    screens under the dialog again, until one of those calls changes (a label's text, a picture,
 //    a move, a tint, a clip). The software renderer spends most of a dialog's frame on the screens
 //    under it; with the backdrop it spends one copy.
+//  - for an output that keeps what it was last sent (a window between presents: `setRetained`),
+//    the whole frame is kept in a texture the canvas's size as well, drawn again only where its
+//    calls differ from the last frame's and sent as one opaque copy; a frame whose calls are all
+//    the last one's sends nothing. The browser composites the page in software and reads the
+//    canvas back every time it was drawn to, waiting for the GL to finish everything the frame
+//    drew: at a phone's density, a still screen blending full-screen pictures over each other cost
+//    its main thread 50-60 ms a frame that way.
 // A texture is known by a serial that the renderer gives it when made (`tagTexture`), not by its
 // address: a label drawn with new text gets a new texture, perhaps at the old one's address, and a
 // new serial. A copy of an untagged texture is never taken for the same call twice.
@@ -28,9 +35,9 @@ void tagTexture(SDL_Texture* tex, bool opaque);
 
 class FrameDraw {
 public:
-    explicit FrameDraw(SDL_Renderer* renderer) : renderer_(renderer) {}
+    explicit FrameDraw(SDL_Renderer* renderer) { attach(renderer); }
     // The renderer of one made before it (FrameDraw(nullptr)), before its first frame.
-    void attach(SDL_Renderer* renderer) { renderer_ = renderer; }
+    void attach(SDL_Renderer* renderer);
 
     // A new frame: nothing recorded, no clip.
     void begin();
@@ -43,9 +50,16 @@ public:
     void fill(const SDL_FRect& dst, SDL_Color c);
     void shape(std::vector<SDL_Vertex>&& v, SDL_BlendMode mode);
 
-    // Sends the frame to the renderer; `log`, when given, receives the calls sent, the backdrop's
-    // copy included.
-    void finish(std::vector<DrawCall>* log);
+    // The output keeps what was last sent to it until the next frame is sent (see the top); finish()
+    // then clears the output itself before it sends anything.
+    void setRetained(bool on);
+    // What the output shows was lost (the window was exposed): the next frame is sent.
+    void invalidate() { shown_ = false; }
+
+    // Sends the frame to the renderer; `log`, when given, receives the calls sent to the output, the
+    // backdrop's or the kept frame's copy included. False when nothing was sent (retained: the
+    // output shows this frame already), so there is nothing to present.
+    bool finish(std::vector<DrawCall>* log);
     // Work between frames, so that the first frame of a dialog draws no more than the frames after
     // it: makes the flat texture of the dimmer over the whole canvas, and draws the last frame into
     // the backdrop when it was drawn twice alike (a dialog opening over it now finds it there).
@@ -59,6 +73,8 @@ public:
     // many calls it sent to the renderer.
     bool backdropCopied() const { return backdropCopied_; }
     size_t callsSent() const { return callsSent_; }
+    // Retained: the output pixels of the kept frame that the last frame drew again (0: none).
+    uint64_t pixelsRedrawn() const { return pixelsRedrawn_; }
 
 private:
     struct Recorded {
@@ -66,12 +82,27 @@ private:
         std::optional<SDL_Rect> clip;
         uint64_t serial = 0;  // Copy: the texture's serial (0: untagged)
         bool opaque = false;  // Copy: the texture has full alpha everywhere
+        // Copy of a layer: the serial the layer had before its last change, and where that change
+        // drew (a copy of that serial differs from this one only there).
+        uint64_t grewFrom = 0;
+        SDL_Rect grewIn{};
     };
     static bool same(const Recorded& a, const Recorded& b);
     static bool overCanvas(const Recorded& r);
     static bool hides(const Recorded& r);
     // Whether the first `count` calls of `a` are b[first, first + count), one for one.
     static bool alike(const std::vector<Recorded>& a, const std::vector<Recorded>& b, size_t first, size_t count);
+    // Where drawing calls[first, end) differs from drawing `before`, in logical pixels (empty: the
+    // same), grown to take in whole every call not drawn exactly when clipped that it touches; null
+    // when more than `maxCalls` calls differ.
+    std::optional<SDL_Rect> damage(const std::vector<Recorded>& calls, size_t first, size_t end,
+                                   const std::vector<Recorded>& before, size_t maxCalls) const;
+    // Draws calls[first, end) into `tex` (w x h pixels for the canvas) again within `within`, or
+    // whole when null. False when the texture cannot be drawn into.
+    bool repaint(SDL_Texture* tex, int w, int h, const std::vector<Recorded>& calls, size_t first, size_t end,
+                 const std::optional<SDL_Rect>& within);
+    // Retained: sends `backdrop` (when given) and calls_[from, end) by way of the kept frame.
+    bool sendRetained(const std::optional<Recorded>& backdrop, size_t from, std::vector<DrawCall>* log);
 
     // The canvas as a list of calls drew it: what is under a dialog, or (made ahead) a whole frame.
     struct Layer {
@@ -79,6 +110,9 @@ private:
         int w = 0, h = 0;
         std::vector<Recorded> calls;
         uint64_t used = 0;  // the frame that last copied or made it
+        uint64_t serial = 0;  // new whenever what it holds changes
+        uint64_t grewFrom = 0;  // the serial before the last change, when that was a mend within grewIn
+        SDL_Rect grewIn{};
     };
     // The layer that holds calls[first, end), if one does.
     Layer* holding(const std::vector<Recorded>& calls, size_t first, size_t end);
@@ -110,6 +144,15 @@ private:
         uint64_t used;
     };
     std::vector<Flat> flats_;
+    // Retained: the frame the output shows, and the texture that holds it (when it can be had).
+    bool retained_ = false;
+    Layer kept_;
+    bool keptDrawn_ = false;     // kept_.tex holds kept_.calls
+    bool shown_ = false;         // the output shows kept_.calls, at shownW_ x shownH_
+    int shownW_ = 0, shownH_ = 0;
+    std::vector<Recorded> sending_;
+    uint64_t pixelsRedrawn_ = 0;
+    bool clipsExact_ = false;    // the renderer clips every call exactly (the GL ones; not software)
     uint64_t frames_ = 0;
     bool targetsRefused_ = false;
     bool dimmerMade_ = false;

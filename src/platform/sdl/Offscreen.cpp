@@ -22,6 +22,7 @@ struct OffscreenCanvas::Impl {
     bool ttf = false;
     WindowOptions opt;
     bool live = false;
+    bool retained = false;
     float pixelScale = 1;
     std::string error;
 
@@ -68,6 +69,12 @@ void OffscreenCanvas::reopen(Engine& engine, float pixelScale) {
     impl_->tree = std::make_unique<TreeRenderer>(nullptr, impl_->opt, impl_->live);
     impl_->tree->makeOpening(engine, pixelScale);
     impl_->tree->attach(impl_->renderer.get());
+    impl_->tree->setRetained(impl_->retained);
+}
+
+void OffscreenCanvas::setRetained(bool on) {
+    impl_->retained = on;
+    if (impl_->tree) impl_->tree->setRetained(on);
 }
 
 OffscreenCanvas::~OffscreenCanvas() = default;
@@ -78,9 +85,11 @@ const std::string& OffscreenCanvas::error() const { return impl_->error; }
 void OffscreenCanvas::draw(Engine& engine, const Button* held) {
     if (!ok()) return;
     SDL_Renderer* r = impl_->renderer.get();
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+    if (!impl_->retained) {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+    }
     impl_->tree->draw(engine, impl_->pixelScale, held);
     // Drawing is batched; the surface holds the frame only after a flush.
     SDL_RenderFlush(r);

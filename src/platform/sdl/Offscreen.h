@@ -37,6 +37,9 @@ public:
 
     // Clears to black and draws the shown tree; `held` is drawn with its down face.
     void draw(Engine& engine, const Button* held = nullptr);
+    // Draws as the window does: the frame kept in a texture and drawn again only where it changed,
+    // a frame that changed nothing not drawn at all (the surface keeps the last one).
+    void setRetained(bool on);
     // The renderer's work between frames, as the window gives it: pictures made ahead for what may
     // be shown next, for at most `budgetSeconds`. False when nothing is left to do.
     bool idle(Engine& engine, double budgetSeconds);

@@ -16,6 +16,10 @@ struct RenderStats {
     int callsSentThisFrame = 0;          // drawing calls the last frame sent to SDL
     bool backdropCopied = false;         // the last frame copied what is under its dialog (FrameDraw)
     int picturesMissingThisFrame = 0;    // pictures the last frame had no raster of yet (left out)
+    // A retained output (the window): whether the last frame sent anything (it sends nothing when
+    // the output shows it already), and the output pixels of the kept frame it drew again.
+    bool frameSent = false;
+    uint64_t pixelsRedrawnThisFrame = 0;
     // Since the start of the process.
     uint64_t totalTextRenders = 0;  // labels laid out and rendered (in a frame, ahead or while opening)
     uint64_t totalPictureLoads = 0;
@@ -24,6 +28,7 @@ struct RenderStats {
     // to the raster worker (or the browser), so a frame never waits for one.
     uint64_t rastersOnDrawingThread = 0;
     uint64_t framesDrawn = 0;
+    uint64_t framesSent = 0;  // drawn frames that sent anything to the output
 };
 
 const RenderStats& renderStats();

@@ -24,8 +24,8 @@ struct WindowOptions {
     std::string fontFile;   // empty: "Noto Sans CJK SC" found through fontconfig
     int fontIndex = -1;     // face index inside a .ttc; -1: the one fontconfig reports
     int width = 450, height = 800;  // the first run's window size
-    // Stops the run after this many frames have been presented (0: runs until quit). A start-up
-    // measurement runs one frame and leaves.
+    // Stops the run after this many frames have been drawn (0: runs until quit; a frame that
+    // changed nothing is not presented again). A start-up measurement runs one frame and leaves.
     int maxFrames = 0;
 };
 

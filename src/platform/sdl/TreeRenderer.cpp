@@ -197,7 +197,7 @@ void TreeRenderer::clear() {
     openedTexts_.clear();
 }
 
-void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
+bool TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
     auto& stats = mutableStats();
     stats.texturesRenderedThisFrame = 0;
     stats.picturesLoadedThisFrame = 0;
@@ -237,12 +237,16 @@ void TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
     }
     stats.makeSecondsThisFrame = madeThisFrame_;
     stats.totalPicturesMissing += uint64_t(stats.picturesMissingThisFrame);
-    frameDraw_.finish(draws_);
+    const bool sent = frameDraw_.finish(draws_);
     stats.backdropCopied = frameDraw_.backdropCopied();
     stats.callsSentThisFrame = int(frameDraw_.callsSent());
+    stats.frameSent = sent;
+    stats.framesSent += sent;
+    stats.pixelsRedrawnThisFrame = frameDraw_.pixelsRedrawn();
     stats.pictureBytes = pictureBytes_;
     openedTexts_.clear();
     if (frame_ % 60 == 0) evict();
+    return sent;
 }
 
 size_t TreeRenderer::collectShown(Engine& engine) {

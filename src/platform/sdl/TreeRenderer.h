@@ -66,8 +66,15 @@ public:
 
     // Draws every shown node of `engine`, parents before children. `pixelScale` is output pixels per
     // canvas unit (text and vector art are rasterised at that density); `held` is the button under
-    // a pressed pointer, drawn with its down face.
-    void draw(Engine& engine, float pixelScale, const Button* held);
+    // a pressed pointer, drawn with its down face. False when nothing was sent: a retained output
+    // shows this frame already (see setRetained).
+    bool draw(Engine& engine, float pixelScale, const Button* held);
+    // The output keeps what it was sent until the next frame (a window between presents): the frame
+    // is kept in a texture and drawn again only where it changed, a frame that changed nothing is
+    // not sent, and draw() clears the output itself (FrameDraw::setRetained).
+    void setRetained(bool on) { frameDraw_.setRetained(on); }
+    // What the output showed was lost (the window was exposed): the next frame is sent whole.
+    void invalidateShown() { frameDraw_.invalidate(); }
 
     // Work between frames, for at most `budgetSeconds`: rasterises ahead the pictures that nodes not
     // drawn yet (hidden screens, templates of clones) would need at `pixelScale`. False when nothing

@@ -187,7 +187,8 @@ struct WindowLoop::Impl {
     Vec2 mouse;  // where the mouse was last seen, in canvas units
     Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = 0;
-    uint64_t presented = 0;
+    uint64_t drawn = 0;      // frames drawn
+    uint64_t presented = 0;  // frames presented: the first, and those that changed something
     std::exception_ptr openingFault;  // what the engine's first frame threw while the window opened
 
     Impl(Engine& e, const WindowOptions& o) : engine(e), opt(o), memory(o) {}
@@ -242,6 +243,9 @@ WindowLoop::WindowLoop(Engine& engine, const WindowOptions& opt) {
     impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     impl->tree = opening.join(impl->openingFault);
     impl->tree->attach(impl->renderer.get());
+    // A window shows what it was last presented until the next present: a frame that changes
+    // nothing is not presented again, and one that changes a little is drawn again only there.
+    impl->tree->setRetained(true);
     impl->last = SDL_GetPerformanceCounter();
     impl_ = std::move(impl);
 }
@@ -323,6 +327,8 @@ void WindowLoop::Impl::handle(const SDL_Event& ev) {
             break;
         }
         case SDL_WINDOWEVENT:
+            // Exposed, resized, shown again: what the window showed may be gone.
+            tree->invalidateShown();
             memory.onWindowEvent(window.get(), ev.window, fullScreen.manual());
             if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) pauseAudio(true);
             else if (ev.window.event == SDL_WINDOWEVENT_RESTORED ||
@@ -354,25 +360,27 @@ bool WindowLoop::step(const std::function<void(float dt)>& beforeFrame) {
     w.last = now;
     if (beforeFrame) beforeFrame(dt);
     // The first engine frame ran while the window opened.
-    if (w.presented > 0) engine.frame(dt);
+    if (w.drawn > 0) engine.frame(dt);
     else if (w.openingFault) std::rethrow_exception(std::exchange(w.openingFault, nullptr));
 
     int ow = kCanvasW, oh = kCanvasH;
     SDL_GetRendererOutputSize(w.renderer.get(), &ow, &oh);
     const float pixelScale = pixelScaleOf(ow, oh);
-    SDL_SetRenderDrawColor(w.renderer.get(), 0, 0, 0, 255);
-    SDL_RenderClear(w.renderer.get());
-    w.tree->draw(engine, pixelScale, engine.heldButton());
-    SDL_RenderPresent(w.renderer.get());
-    ++w.presented;
-    if (w.opt.maxFrames > 0 && w.presented >= uint64_t(w.opt.maxFrames)) {
+    // The tree clears the window itself, and sends nothing when the window shows this frame already;
+    // the back buffer is undefined after a present, so an unsent frame must not be presented.
+    if (w.tree->draw(engine, pixelScale, engine.heldButton())) {
+        SDL_RenderPresent(w.renderer.get());
+        ++w.presented;
+    }
+    ++w.drawn;
+    if (w.opt.maxFrames > 0 && w.drawn >= uint64_t(w.opt.maxFrames)) {
         if (engine.services.log)
             engine.services.log("frame limit reached: " + std::to_string(w.presented) + " presented");
         return false;
     }
     // The player sees the game before the search for a sound device (slow where there
     // is none) begins.
-    if (w.presented == 1) openDeferredAudio();
+    if (w.drawn == 1) openDeferredAudio();
 
     // What the frame leaves goes first to pictures and text made ahead; a frame that left nothing
     // still gives it a sliver, so what frames wait for always comes.
