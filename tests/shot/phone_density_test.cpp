@@ -71,6 +71,25 @@ TEST_F(PhoneDensity, TheIdleMainScreenKeepsWhatItMadeAndNeverRasterisesOnTheDraw
     EXPECT_EQ(stats.rastersOnDrawingThread, onThreadBefore);
 }
 
+TEST_F(PhoneDensity, TheIdleMainScreenOnceMadeIsNotDrawnAgain) {
+    // The window keeps its last frame; the browser reads a canvas that was drawn to back whole, and
+    // waits for the GL to finish drawing it, so at this density a still screen sent again every
+    // frame was a long task every frame. Once what it shows is made, the idle main screen changes
+    // nothing: no frame may send anything.
+    enterMainScreen();
+    canvas->setRetained(true);
+    canvas->draw(plat::engine());
+    settle();
+    const auto& stats = plat::sdl::renderStats();
+    const uint64_t sentBefore = stats.framesSent;
+    for (int f = 0; f < 300; ++f) {
+        windowFrame();
+        ASSERT_FALSE(stats.frameSent) << "frame " << f << " of the idle main screen was sent, "
+                                      << stats.pixelsRedrawnThisFrame << " pixels drawn again";
+    }
+    EXPECT_EQ(stats.framesSent, sentBefore);
+}
+
 TEST_F(PhoneDensity, AReturningPlayersMainScreenIsWholeInTheFirstFrameAfterStart) {
     enterMainScreen();
     restart();  // the cover again, for a player with a save

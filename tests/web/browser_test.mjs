@@ -176,6 +176,48 @@ try {
     await first.close();
   }
 
+  // ---- At pixel ratio 3, a frame that changes nothing leaves the canvas alone: the browser reads a
+  // drawn canvas back whole and waits for the GL to finish it, which made every frame of the idle
+  // main screen a long task. Counted at the page's WebGL calls: draws and clears to the canvas's
+  // own framebuffer between two lines of a script on the idle main screen, once it is made.
+  {
+    serveScript("idle.qs", "press UI_Logo.btnPress 1\nwait 1.5\npress UI_Cover.btnStart\nwait 1.5\n" +
+      "expect UI_Main shown\nwait 4\nprint pref total_power\nwait 3\nprint pref total_power\n");
+    const idle = await openPhonePage(browser);
+    await idle.evaluateOnNewDocument(() => {
+      window.canvasDraws = 0;
+      window.idleMarks = [];
+      for (const C of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+        if (!C) continue;
+        const bind = C.prototype.bindFramebuffer;
+        C.prototype.bindFramebuffer = function (target, fb) {
+          this.quenBound = fb;
+          return bind.call(this, target, fb);
+        };
+        for (const name of ["drawArrays", "drawElements", "clear"]) {
+          const call = C.prototype[name];
+          C.prototype[name] = function (...args) {
+            if (!this.quenBound) ++window.canvasDraws;
+            return call.apply(this, args);
+          };
+        }
+      }
+      const log = console.log;
+      console.log = function (...args) {
+        if (!/^\[quen\]/.test(String(args[0]))) window.idleMarks.push([window.canvasDraws, window.quenFrames.count]);
+        return log.apply(this, args);
+      };
+    });
+    await idle.goto(srv.url + "?" + OPTIONS + "&slot=idle&script=scripts/idle.qs");
+    const v = await waitForScript(idle, { timeout: 300000 });
+    const marks = await idle.evaluate(() => window.idleMarks);
+    const [from, to] = marks.length === 2 ? marks : [[0, 0], [-1, 0]];
+    check(v.status === 0 && from[0] > 0 && to[0] === from[0] && to[1] - from[1] >= 30,
+      "the idle main screen at pixel ratio 3 draws nothing to the canvas once made (" + (to[0] - from[0]) +
+      " draws in " + (to[1] - from[1]) + " frames, " + from[0] + " before; script " + v.status + ")\n" + v.error);
+    await idle.close();
+  }
+
   // ---- A phone held sideways: the page asks to turn it and the game waits until it is turned.
   {
     const side = await openPhonePage(browser, { ...PHONE, width: 844, height: 390 });

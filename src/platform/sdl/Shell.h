@@ -43,6 +43,11 @@ constexpr int kStillRunning = -1;
 // own rate (the browser's animation frames).
 bool pacesFrames();
 
+// Runs `fn` in a task of its own soon after the current one where the host's frames are its tasks
+// (the browser: a frame's task and the work after it are then each shorter for the page's thread),
+// else at once.
+void runSoon(std::function<void()> fn);
+
 // The steps that make the store's writes durable on this host.
 FileSync& fileSync();
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -190,6 +191,10 @@ struct WindowLoop::Impl {
     uint64_t drawn = 0;      // frames drawn
     uint64_t presented = 0;  // frames presented: the first, and those that changed something
     std::exception_ptr openingFault;  // what the engine's first frame threw while the window opened
+    // The work between frames queued as a task of its own (a host that calls each frame), and what
+    // tells that task whether the window is still there.
+    bool aheadQueued = false;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
     Impl(Engine& e, const WindowOptions& o) : engine(e), opt(o), memory(o) {}
     void handle(const SDL_Event& ev);
@@ -386,7 +391,24 @@ bool WindowLoop::step(const std::function<void(float dt)>& beforeFrame) {
     // still gives it a sliver, so what frames wait for always comes.
     const double budget = engine.targetFrameRate > 0 ? 1.0 / engine.targetFrameRate - (w.vsync ? 0.002 : 0.0) : 0.0;
     double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(w.freq);
-    w.tree->prepare(engine, pixelScale, std::clamp(budget - spent, kMinAheadPerFrame, kMaxAheadPerFrame));
+    const double ahead = std::clamp(budget - spent, kMinAheadPerFrame, kMaxAheadPerFrame);
+    if (selfPaced_) {
+        w.tree->prepare(engine, pixelScale, ahead);
+    } else if (!w.aheadQueued) {
+        // The host calls each frame from a task of its own (the browser's animation frame, whose
+        // task also reads the drawn canvas back): the work between frames gets the next task, so
+        // that neither holds the page's thread long on a phone's slower CPU.
+        w.aheadQueued = true;
+        shell::runSoon([alive = std::weak_ptr<bool>(w.alive), &w, pixelScale, ahead] {
+            if (alive.expired()) return;
+            w.aheadQueued = false;
+            try {
+                w.tree->prepare(w.engine, pixelScale, ahead);
+            } catch (const std::exception& e) {
+                warnOnce("window:ahead", std::string("work between frames failed: ") + e.what());
+            }
+        });
+    }
 
     // Keep to the frame rate where the loop paces itself: some drivers claim vsync and never
     // wait (offscreen, a minimised window). Under a real vsync the wait leaves a margin, so it

@@ -5,10 +5,13 @@
 #include <emscripten.h>
 
 #include <cerrno>
+#include <functional>
 #include <iostream>
+#include <memory>
 
 #include "platform/Engine.h"
 #include "platform/FileRead.h"
+#include "platform/sdl/RenderStats.h"
 #include "platform/sdl/SdlCommon.h"
 #include "platform/sdl/Shell.h"
 
@@ -95,6 +98,15 @@ int drive(std::unique_ptr<LoopBody> body) {
 
 bool pacesFrames() { return false; }
 
+void runSoon(std::function<void()> fn) {
+    emscripten_async_call(
+        [](void* arg) {
+            std::unique_ptr<std::function<void()>> f(static_cast<std::function<void()>*>(arg));
+            (*f)();
+        },
+        new std::function<void()>(std::move(fn)), 0);
+}
+
 FolderLock::State claimDataFolder(const std::filesystem::path&, int& err) {
     err = 0;
     return FolderLock::State::Held;
@@ -165,6 +177,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quen_pause_audio(int paused) {
 // The browser's back gesture: what Escape does (the topmost dialog closes). 1 when something took it,
 // 0 when nothing did and the page may leave.
 extern "C" EMSCRIPTEN_KEEPALIVE int quen_back() { return plat::engine().key("escape") ? 1 : 0; }
+
+// For tests of the page: the frames that sent anything to the canvas (a frame that changed nothing
+// leaves it as it was), and the canvas pixels the last frame drew again.
+extern "C" EMSCRIPTEN_KEEPALIVE double quen_frames_sent() { return double(plat::sdl::renderStats().framesSent); }
+extern "C" EMSCRIPTEN_KEEPALIVE double quen_pixels_redrawn() {
+    return double(plat::sdl::renderStats().pixelsRedrawnThisFrame);
+}
 
 // The page's file chooser has answered (see PageSaveFiles::answer).
 extern "C" EMSCRIPTEN_KEEPALIVE void quen_file_chosen(int status) {

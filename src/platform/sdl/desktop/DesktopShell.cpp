@@ -18,6 +18,8 @@ int drive(std::unique_ptr<LoopBody> body) {
 
 bool pacesFrames() { return true; }
 
+void runSoon(std::function<void()> fn) { fn(); }
+
 FileSync& fileSync() { return FileSync::system(); }
 
 // The player copies the exported file from the data folder, and puts a save to import there under
