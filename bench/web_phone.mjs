@@ -7,6 +7,8 @@
 //     (bench/web_phases.qs: the idle main screen, forging 20 times, a stage battle at x3, a finger
 //     drag through the roster, the roster at 1 000 interns, a chat conversation): goal none over
 //     50 ms; and the SVGs rasterised on the page's own thread after the first frame: goal none;
+//   - beside them, the least any frame that draws costs there: a page that only clears a WebGL
+//     canvas of the same size every frame (bench/web_readback.html), its longest task in 5 s;
 //   - the wasm heap and the pictures' textures at the end of it: goal at most 256 MiB;
 //   - the same player coming back: the pictures the main screen left out in the frames after
 //     开始游戏: goal none.
@@ -46,6 +48,34 @@ export async function phoneFigures(browser, game, barePage) {
               slowGame.map((x) => x.toFixed(0)).join(", ") + "), bare SDL2 page " + median(slowBare).toFixed(0) +
               " ms, ratio " + (median(slowGame) / median(slowBare)).toFixed(2) + " (goal at most 2)");
   await phoneSession(browser, game);
+  await readbackFloor(browser);
+}
+
+// A frame that draws anything to the canvas is read back whole in its task (headless chromium
+// composites in software): the longest task of a page that clears a canvas of the same size every
+// frame and does nothing else, under the same throttle, is what no phase that changes its picture
+// every frame can go below.
+export async function readbackFloor(browser) {
+  const bench = await serve(path.dirname(fileURLToPath(import.meta.url)));
+  const context = await browser.createBrowserContext();
+  const page = await openPhonePage(context, PHONE);
+  await page.evaluateOnNewDocument(() => {
+    window.quenLongTasks = [];
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.quenLongTasks.push(e.duration);
+    }).observe({ type: "longtask", buffered: true });
+  });
+  await throttle(page);
+  await page.goto(bench.url + "web_readback.html");
+  await page.waitForFunction(() => window.readbackFrames > 10, { timeout: 60000 });
+  const from = await page.evaluate(() => [window.readbackFrames, window.quenLongTasks.length]);
+  await new Promise((r) => setTimeout(r, 5000));
+  const [frames, tasks] = await page.evaluate((n) => [window.readbackFrames - n[0], window.quenLongTasks.slice(n[1])], from);
+  console.log("  a page that only clears its canvas (" + PHONE.width * PHONE.deviceScaleFactor + " x " +
+              PHONE.height * PHONE.deviceScaleFactor + ") every frame: longest task " +
+              Math.max(0, ...tasks).toFixed(0) + " ms, " + tasks.length + " over 50 ms in " + frames + " frames of 5 s");
+  await context.close();
+  await bench.close();
 }
 
 // The phases of bench/web_phases.qs under the throttle (each starts at a line the script prints, the
