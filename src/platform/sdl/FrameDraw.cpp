@@ -231,19 +231,29 @@ bool FrameDraw::sendRetained(const std::optional<Recorded>& backdrop, size_t fro
         shownW_ = ow;
         shownH_ = oh;
     };
-    if (!kept_.tex) {
-        // No texture to keep it in: the frame is sent whole, or not at all when it is the one shown.
-        kept_.tex.reset();
-        if (sameOutput && sending_.size() == kept_.calls.size() && alike(kept_.calls, sending_, 0, sending_.size()))
-            return false;
+    // Without a texture to keep it in, the frame goes straight to the output.
+    const auto sendWhole = [&] {
         present();
         for (const Recorded& r : sending_) send(r, log);
         std::swap(kept_.calls, sending_);
         return true;
+    };
+    if (!kept_.tex) {
+        if (sameOutput && sending_.size() == kept_.calls.size() && alike(kept_.calls, sending_, 0, sending_.size()))
+            return false;  // the output shows this very frame
+        return sendWhole();
     }
     std::optional<SDL_Rect> hurt;
     if (keptDrawn_) hurt = damage(sending_, 0, sending_.size(), kept_.calls, sending_.size() + kept_.calls.size());
+    if (hurt) {
+        // What changed off the canvas changes no pixel.
+        const SDL_Rect canvas{0, 0, int(kCanvasW), int(kCanvasH)};
+        SDL_Rect in{};
+        if (!SDL_IntersectRect(&*hurt, &canvas, &in)) in = SDL_Rect{};
+        hurt = in;
+    }
     if (hurt && SDL_RectEmpty(&*hurt)) {
+        std::swap(kept_.calls, sending_);
         if (sameOutput) return false;  // the output shows this very frame
     } else {
         if (hurt && double(hurt->w) * hurt->h > kMendArea * kCanvasW * kCanvasH) hurt.reset();
@@ -252,10 +262,7 @@ bool FrameDraw::sendRetained(const std::optional<Recorded>& backdrop, size_t fro
             targetsRefused_ = true;
             kept_.tex.reset();
             keptDrawn_ = false;
-            present();
-            for (const Recorded& r : sending_) send(r, log);
-            std::swap(kept_.calls, sending_);
-            return true;
+            return sendWhole();
         }
         pixelsRedrawn_ = hurt ? uint64_t(std::lround(double(hurt->w) * hurt->h * sx * sy)) : uint64_t(w) * uint64_t(h);
         keptDrawn_ = true;
