@@ -44,7 +44,7 @@ try {
     const page = await openPhonePage(context, PHONE);
     await page.goto(game.url + "?slot=bench-size");
     await page.waitForFunction(() => window.quenFrames && window.quenFrames.count > 0, { timeout: 120000, polling: 10 });
-    await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
+    await page.evaluate(() => navigator.serviceWorker ? navigator.serviceWorker.ready.then(() => true) : false);
     await sleep(1000);
     await context.close();
   }

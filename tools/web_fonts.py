@@ -37,17 +37,23 @@ INVISIBLE = {"\n", "\r", "\t", "\u200d", "\ufe0e", "\ufe0f"}
 TEXT_FEATURES = "ccmp,kern,liga,clig,calt,rlig,mark,mkmk"
 
 
-def shown_characters():
+def written_characters():
     chars = {chr(c) for c in range(0x20, 0x7F)}
     for folder, pattern in SOURCES:
         for f in sorted((ROOT / folder).rglob(pattern)):
             chars |= set(f.read_text(encoding="utf-8"))
-    return {c for c in chars if c not in INVISIBLE and unicodedata.category(c) not in ("Cc", "Cs")}
+    return chars
+
+
+def shown_characters():
+    return {c for c in written_characters() if c not in INVISIBLE and unicodedata.category(c) not in ("Cc", "Cs")}
 
 
 def subset(out):
     out.mkdir(parents=True, exist_ok=True)
-    chars = shown_characters() | {"\u200d", "\ufe0f"}
+    # The joiner only where a text joins emoji with it: with it, the emoji face would bring every
+    # joined sequence its emoji can form (a third of its bytes), which no text of the game shows.
+    chars = shown_characters() | {"\ufe0f"} | (written_characters() & {"\u200d"})
     text = out / "characters.txt"
     text.write_text("".join(sorted(chars)), encoding="utf-8")
     common = ["--text-file=" + str(text), "--no-hinting", "--desubroutinize", "--notdef-outline"]
