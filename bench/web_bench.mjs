@@ -12,7 +12,7 @@
 //   node bench/web_bench.mjs DIST BARE [NATIVE_FRAME_US]
 import fs from "node:fs";
 import path from "node:path";
-import zlib from "node:zlib";
+import { execFileSync } from "node:child_process";
 import { launchChromium, openPhonePage, PHONE } from "../tests/web/browser.mjs";
 import { serve } from "../tests/web/serve.mjs";
 import { phoneFigures } from "./web_phone.mjs";
@@ -52,13 +52,13 @@ try {
   for (const s of game.served) {
     const file = path.join(path.resolve(dist), s.path.endsWith("/") ? s.path + "index.html" : s.path);
     if (!fs.existsSync(file)) continue;
-    seen.set(s.path, zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length);
+    if (!seen.has(s.path)) seen.set(s.path, execFileSync("gzip", ["-9", "-n", "-c", file], { maxBuffer: 1 << 26 }).length);
     sent.set(s.path, s.bytes);
   }
   const sum = (m) => [...m.values()].reduce((a, b) => a + b, 0);
-  console.log("first visit: " + (sum(seen) / 1e6).toFixed(2) + " MB at gzip -9 over " + seen.size +
+  console.log("first visit: " + (sum(seen) / 1e6).toFixed(3) + " MB at gzip -9 over " + seen.size +
               " files, the service worker's included (goal at most 2.2 MB); as served (brotli where taken) " +
-              (sum(sent) / 1e6).toFixed(2) + " MB");
+              (sum(sent) / 1e6).toFixed(3) + " MB");
   for (const [p, b] of [...seen].sort((a, b) => b[1] - a[1])) console.log("  " + p.padEnd(24) + (b / 1e3).toFixed(1).padStart(7) + " kB");
 
   // ---- 2. navigation to the first frame, the game beside the bare page
