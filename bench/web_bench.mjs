@@ -1,7 +1,8 @@
 // The web game's budgets, measured in headless chromium on a phone's viewport (bench/web_bench.sh
 // builds what it needs and runs this):
-//   1. the bytes the first visit transfers, compressed as the server sends them (the build's brotli
-//      file where the browser takes it, else gzip -9): goal at most 2.5 MB;
+//   1. the bytes of every file the first visit fetches, the service worker's included, each counted
+//      at gzip -9 (and, beside it, as the server sent them: brotli where the browser takes it):
+//      goal at most 2.2 MB;
 //   2. the time from navigation to the first frame beside a bare SDL2 page built the same way (its
 //      canvas, the same font subset, one text, presented): goal at most 2x;
 //   3. the main screen's frame in the browser beside the native frame of the main screen (the
@@ -9,7 +10,9 @@
 //   4. a mid-range phone: bench/web_phone.mjs says which.
 //
 //   node bench/web_bench.mjs DIST BARE [NATIVE_FRAME_US]
+import fs from "node:fs";
 import path from "node:path";
+import { execFileSync } from "node:child_process";
 import { launchChromium, openPhonePage, PHONE } from "../tests/web/browser.mjs";
 import { serve } from "../tests/web/serve.mjs";
 import { phoneFigures } from "./web_phone.mjs";
@@ -33,15 +36,30 @@ const game = await serve(path.resolve(dist), { gzip: true });
 const barePage = await serve(path.resolve(bare), { gzip: true });
 const { browser, close } = await launchChromium();
 try {
-  // ---- 1. the first visit's bytes (the service worker's own copies are not a second visit)
+  // ---- 1. the first visit's bytes: every file it fetches, the page's and the service worker's
+  // (which caches the whole build, the app icons too), each once, at gzip -9 whatever the server sent
   game.served.length = 0;
-  await firstFrame(browser, game.url + "?nosw=1&slot=bench-size", PHONE);
-  await sleep(500);
-  const seen = new Map();
-  for (const s of game.served) seen.set(s.path, s.bytes);
-  const bytes = [...seen.values()].reduce((a, b) => a + b, 0);
-  console.log("first visit: " + (bytes / 1e6).toFixed(2) + " MB as served (brotli where the build has it, else gzip -9) over " + seen.size + " files, the service worker aside (goal at most 2.5 MB)");
-  for (const [p, b] of [...seen].sort((a, b) => b[1] - a[1])) console.log("  " + p.padEnd(24) + (b / 1e3).toFixed(0).padStart(6) + " kB");
+  {
+    const context = await browser.createBrowserContext();
+    const page = await openPhonePage(context, PHONE);
+    await page.goto(game.url + "?slot=bench-size");
+    await page.waitForFunction(() => window.quenFrames && window.quenFrames.count > 0, { timeout: 120000, polling: 10 });
+    await page.evaluate(() => navigator.serviceWorker ? navigator.serviceWorker.ready.then(() => true) : false);
+    await sleep(1000);
+    await context.close();
+  }
+  const seen = new Map(), sent = new Map();
+  for (const s of game.served) {
+    const file = path.join(path.resolve(dist), s.path.endsWith("/") ? s.path + "index.html" : s.path);
+    if (!fs.existsSync(file)) continue;
+    if (!seen.has(s.path)) seen.set(s.path, execFileSync("gzip", ["-9", "-n", "-c", file], { maxBuffer: 1 << 26 }).length);
+    sent.set(s.path, s.bytes);
+  }
+  const sum = (m) => [...m.values()].reduce((a, b) => a + b, 0);
+  console.log("first visit: " + (sum(seen) / 1e6).toFixed(3) + " MB at gzip -9 over " + seen.size +
+              " files, the service worker's included (goal at most 2.2 MB); as served (brotli where taken) " +
+              (sum(sent) / 1e6).toFixed(3) + " MB");
+  for (const [p, b] of [...seen].sort((a, b) => b[1] - a[1])) console.log("  " + p.padEnd(24) + (b / 1e3).toFixed(1).padStart(7) + " kB");
 
   // ---- 2. navigation to the first frame, the game beside the bare page
   const gameMs = [], bareMs = [];

@@ -2,6 +2,7 @@
 # The web game's size and speed budgets in headless chromium (bench/web_bench.mjs says which):
 # builds the web game and the bare SDL2 page, measures the native main screen's frame when the
 # desktop benchmarks are built (build/bench/sdl_main_bench), then runs the browser measurements.
+# QUEN_LIGHTHOUSE_PORT moves the port Lighthouse's server takes (8312).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/web.sh --no-serve >/dev/null
@@ -20,5 +21,5 @@ if [ -x build/bench/sdl_main_bench ]; then
 fi
 [ -d tests/web/node_modules/puppeteer-core ] || (cd tests/web && npm ci --no-audit --no-fund --ignore-scripts)
 # Lighthouse's three audit scores; one below its goal is reported and the speed figures still run.
-bench/web_lighthouse.sh build-web/dist || echo "web_bench: a Lighthouse score is below its goal" >&2
+bench/web_lighthouse.sh build-web/dist "${QUEN_LIGHTHOUSE_PORT:-8312}" || echo "web_bench: a Lighthouse score is below its goal" >&2
 exec node bench/web_bench.mjs build-web/dist "$BARE" $native

@@ -23,7 +23,7 @@ done
 
 # What the web build needs from Debian, installed the way scripts/deps.sh installs the rest.
 PKGS=(emscripten node-acorn python3-fonttools vorbis-tools dpkg-dev cmake ninja-build
-      nlohmann-json3-dev fonts-noto-cjk fonts-noto-color-emoji python3 brotli)
+      nlohmann-json3-dev fonts-noto-cjk fonts-noto-color-emoji python3 brotli pngquant)
 source scripts/apt.sh
 mapfile -t missing < <(apt_missing "${PKGS[@]}")
 apt_install "${missing[@]}"
@@ -66,10 +66,17 @@ cp web/index.html web/manifest.webmanifest "$DIST/"
 sizes="\"quen.wasm\": $(stat -c %s "$DIST/quen.wasm"), \"quen.data\": $(stat -c %s "$DIST/quen.data")"
 sed -e "s|^  const SIZES = .*// @SIZES@\$|  const SIZES = { $sizes };|" web/quen-page.js >"$DIST/quen-page.js"
 grep -q "const SIZES = { \"quen.wasm\": [1-9]" "$DIST/quen-page.js" || { echo "web.sh: the page's sizes were not written" >&2; exit 1; }
-cp dist/icons/quen.svg dist/icons/quen-192.png dist/icons/quen-256.png dist/icons/quen-512.png "$DIST/icons/"
+cp dist/icons/quen.svg "$DIST/icons/"
+# The app icons as 256-colour palettes (the service worker fetches them on the first visit): less
+# than half the bytes, no difference one can see at an icon's size. The page's touch icon is the
+# 192-pixel one; the 256-pixel one is the desktop install's.
+for size in 192 512; do
+  pngquant --speed=1 --strip --force --output "$DIST/icons/quen-$size.png" 256 "dist/icons/quen-$size.png" ||
+    cp "dist/icons/quen-$size.png" "$DIST/icons/"
+done
 # The service worker caches exactly this build, named by what it holds.
 files=(./ index.html quen-page.js quen-data.js quen.js quen.wasm quen.data manifest.webmanifest
-       icons/quen.svg icons/quen-192.png icons/quen-256.png icons/quen-512.png)
+       icons/quen.svg icons/quen-192.png icons/quen-512.png)
 build_id="$(cd "$DIST" && cat "${files[@]:1}" | sha256sum | cut -c1-16)"
 list="$(printf '"%s",' "${files[@]}")"
 sed -e "s|@BUILD@|$build_id|" -e "s|@FILES@|${list%,}|" web/sw.js >"$DIST/sw.js"

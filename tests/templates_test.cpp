@@ -140,6 +140,31 @@ TEST_F(TemplateFaults, CommentsAndNaturalSizesAreRead) {
     EXPECT_FLOAT_EQ(n->findChild("p")->size.y, 20);
 }
 
+// A picture's natural size is the width and height of its <svg> tag: attributes that only end in
+// those names, a size in another tag and a missing one (64) are told apart.
+TEST_F(TemplateFaults, NaturalSizeOfAnSvgIsItsRootTagsWidthAndHeight) {
+    struct Case { const char* svg; float w, h; };
+    const Case cases[] = {
+        {R"(<svg width="10" height="20"/>)", 10, 20},
+        {"<svg\n  height=\"7.5\"\twidth=\"3\">", 3, 7.5f},
+        {R"(<svg stroke-width="9" line-height="8" width="4" height="5">)", 4, 5},
+        {R"(<?xml version="1.0"?><svg viewBox="0 0 1 1"><rect width="30" height="40"/></svg>)", 64, 64},
+        {R"(<svg width="12px" height="">)", 12, 64},
+        {R"(<svg viewBox="0 0 9 9"><svg width="6" height="2"/></svg>)", 6, 2},
+        {"no picture at all", 64, 64},
+        {R"(<svg width=")", 64, 64},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string name = "ui/size" + std::to_string(i++);
+        std::ofstream(dir / ("img/" + name + ".svg")) << c.svg;
+        plat::Resources res(dir);
+        const plat::PictureAsset a = res.picture(name);
+        EXPECT_FLOAT_EQ(a.natural.x, c.w) << c.svg;
+        EXPECT_FLOAT_EQ(a.natural.y, c.h) << c.svg;
+    }
+}
+
 // A dialog frame as the packaged one is built: a blocking backdrop, a panel whose content goes
 // under its close button, a styled header, and a close button whose handler the includer names.
 constexpr const char* kFrame = R"({

@@ -32,27 +32,42 @@ SOURCES = [
 # pyftsubset, as the fontTools module that Debian installs it with.
 PYFTSUBSET = [sys.executable, "-m", "fontTools.subset"]
 INVISIBLE = {"\n", "\r", "\t", "\u200d", "\ufe0e", "\ufe0f"}
+# What the shaper applies to horizontal Chinese and Latin text by default (no 'locl': the faces'
+# default forms are already the Simplified Chinese ones).
+TEXT_FEATURES = "ccmp,kern,liga,clig,calt,rlig,mark,mkmk"
 
 
-def shown_characters():
+def written_characters():
     chars = {chr(c) for c in range(0x20, 0x7F)}
     for folder, pattern in SOURCES:
         for f in sorted((ROOT / folder).rglob(pattern)):
             chars |= set(f.read_text(encoding="utf-8"))
-    return {c for c in chars if c not in INVISIBLE and unicodedata.category(c) not in ("Cc", "Cs")}
+    return chars
+
+
+def shown_characters():
+    return {c for c in written_characters() if c not in INVISIBLE and unicodedata.category(c) not in ("Cc", "Cs")}
 
 
 def subset(out):
     out.mkdir(parents=True, exist_ok=True)
-    chars = shown_characters() | {"\u200d", "\ufe0f"}
+    # The joiner only where a text joins emoji with it: with it, the emoji face would bring every
+    # joined sequence its emoji can form (a third of its bytes), which no text of the game shows.
+    chars = shown_characters() | {"\ufe0f"} | (written_characters() & {"\u200d"})
     text = out / "characters.txt"
     text.write_text("".join(sorted(chars)), encoding="utf-8")
-    common = ["--text-file=" + str(text), "--layout-features=*", "--no-hinting", "--desubroutinize",
-              "--name-IDs=*", "--notdef-outline"]
+    common = ["--text-file=" + str(text), "--no-hinting", "--desubroutinize", "--notdef-outline"]
+    # The text faces keep only the layout features horizontal text is shaped with. Every feature
+    # ("*") would bring along each character's alternates (the other regions' forms, vertical and
+    # full-width ones), about as many glyphs again, which the game never shows. No vertical metrics
+    # either: nothing is set vertically.
+    text_only = ["--layout-features=" + TEXT_FEATURES, "--drop-tables+=vmtx,vhea,VORG"]
     for name, src in TEXT_FONTS.items():
         subprocess.run(PYFTSUBSET + [src, "--font-number=%d" % SC_FACE, "--output-file=" + str(out / name)]
-                       + common, check=True)
-    subprocess.run(PYFTSUBSET + [EMOJI_FONT, "--output-file=" + str(out / "emoji.ttf")] + common, check=True)
+                       + common + text_only, check=True)
+    # The emoji face keeps every feature: its sequences (flags, joined and toned emoji) are ligatures.
+    subprocess.run(PYFTSUBSET + [EMOJI_FONT, "--output-file=" + str(out / "emoji.ttf"), "--layout-features=*"]
+                   + common, check=True)
 
 
 def check(out):

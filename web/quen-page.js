@@ -208,16 +208,22 @@ var Module;
   }
 
   // The sound plays at the device's own rate; SDL takes this context, which the first tap resumes.
-  let audioRate = 0;
+  // It is made when the game opens its sound, after the first frame: making one takes a browser
+  // 0.1-0.2 s, which the loading page and the first frame should not wait for.
   const AudioCtx = window.AudioContext || window.webkitAudioContext;
   const sdl2 = {};
-  if (AudioCtx) {
-    try {
-      sdl2.audioContext = new AudioCtx();
-      audioRate = sdl2.audioContext.sampleRate;
-    } catch (e) { /* no sound on this page */ }
+  let noSound = !AudioCtx;
+  function audioRate() {
+    if (!sdl2.audioContext && !noSound) {
+      try {
+        sdl2.audioContext = new AudioCtx();
+      } catch (e) {
+        noSound = true;  // no sound on this page
+      }
+    }
+    return sdl2.audioContext ? sdl2.audioContext.sampleRate : 0;
   }
-  // Browsers hold a page's sound until a gesture: the first tap or key starts it.
+  // Browsers hold a page's sound until a gesture: a tap or key (re)starts it.
   const startSound = () => {
     if (!sdl2.audioContext || sdl2.audioContext.state === "running") return;
     sdl2.audioContext.resume().catch(() => {});

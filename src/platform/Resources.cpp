@@ -1,6 +1,10 @@
 #include "platform/Resources.h"
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <stdexcept>
 
 #include "platform/Engine.h"
@@ -34,14 +38,30 @@ fs::path Resources::pictureFile(const std::string& path) const {
 }
 
 namespace {
-// Natural size of an SVG from its width and height attributes.
+// The number an attribute `name="…"` of the first <svg ...> tag that has it starts with (digits and
+// dots), or nullopt. A plain scan: loading the templates asks this of every picture they name, and a
+// regular expression over each file cost the browser's start about a tenth of a second.
+std::optional<float> svgAttribute(const std::string& text, std::string_view name) {
+    for (size_t at = text.find("<svg"); at != std::string::npos; at = text.find("<svg", at + 4)) {
+        const size_t end = std::min(text.find('>', at), text.size());
+        std::optional<float> found;
+        // The attribute's name starts after white space, so `stroke-width` is not `width`.
+        for (size_t i = at + 4; i + name.size() + 2 <= end; ++i) {
+            if (!std::isspace(static_cast<unsigned char>(text[i])) || text.compare(i + 1, name.size(), name) != 0 ||
+                text.compare(i + 1 + name.size(), 2, "=\"") != 0)
+                continue;
+            const size_t from = i + 1 + name.size() + 2;
+            size_t to = from;
+            while (to < end && (std::isdigit(static_cast<unsigned char>(text[to])) || text[to] == '.')) ++to;
+            if (to > from) found = std::strtof(text.substr(from, to - from).c_str(), nullptr);
+        }
+        if (found) return found;  // the last one in the tag, should a tag give it twice
+    }
+    return std::nullopt;
+}
+// Natural size of an SVG from its width and height attributes (64 where one is missing).
 Vec2 svgSize(const std::string& text) {
-    static const std::regex w(R"(<svg[^>]*\swidth="([0-9.]+))"), h(R"(<svg[^>]*\sheight="([0-9.]+))");
-    std::smatch m;
-    Vec2 s{64, 64};
-    if (std::regex_search(text, m, w)) s.x = std::stof(m[1]);
-    if (std::regex_search(text, m, h)) s.y = std::stof(m[1]);
-    return s;
+    return {svgAttribute(text, "width").value_or(64.0f), svgAttribute(text, "height").value_or(64.0f)};
 }
 // Natural size of a PNG from its header.
 Vec2 pngSize(const std::string& b) {

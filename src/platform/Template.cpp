@@ -38,6 +38,9 @@ struct LoadContext {
     // Buttons written without a handler, with the file that wrote them: a part leaves the handler to
     // whoever includes it, and the scene may not keep one open.
     std::map<const Node*, std::string> openButtons;
+    // Whether a class has a handler, per "Class.method" asked: the answer builds a whole component
+    // of the class (a screen, with all it holds), once per handler rather than once per button.
+    std::map<std::string, bool> handlers;
 };
 
 [[noreturn]] void fail(const std::string& file, const Node* n, const std::string& msg) {
@@ -243,10 +246,13 @@ private:
 };
 
 // Declares handlers of a registered class, to check "Class.method" names without a tree.
-bool classHasHandler(const std::string& cls, const std::string& method) {
-    auto probe = ComponentRegistry::create(cls);
-    if (!probe) return false;
-    return findHandler(*probe, method) != nullptr;
+bool classHasHandler(LoadContext& ctx, const std::string& cls, const std::string& method) {
+    auto [known, fresh] = ctx.handlers.try_emplace(cls + "." + method, false);
+    if (fresh) {
+        auto probe = ComponentRegistry::create(cls);
+        known->second = probe && findHandler(*probe, method) != nullptr;
+    }
+    return known->second;
 }
 
 Node* buildChild(LoadContext& ctx, const json& j, const std::string& file, Node* fileRoot, Node* parent);
@@ -408,7 +414,7 @@ void applyNodeKeys(LoadContext& ctx, Node* n, const json& j, const std::string& 
             if (dot == std::string::npos) fail(file, n, "button handler '" + h + "' must be \"Class.method\"");
             if (!ComponentRegistry::has(h.substr(0, dot)))
                 fail(file, n, "button handler '" + h + "': no component class '" + h.substr(0, dot) + "'");
-            if (!classHasHandler(h.substr(0, dot), h.substr(dot + 1)))
+            if (!classHasHandler(ctx, h.substr(0, dot), h.substr(dot + 1)))
                 fail(file, n, "button handler '" + h + "': class has no handler '" + h.substr(dot + 1) + "'");
             ctx.openButtons.erase(n);
         } else if (!n->get<Button>()) {

@@ -343,7 +343,13 @@ try {
   await page.goto(srv.url + "?slot=offline", { waitUntil: "domcontentloaded", timeout: 60000 }).catch(() => {});
   const stalledAt = await firstFrame();
   srv.stall(false);
-  await page.setOfflineMode(true);
+  // The page's own session goes offline (its service worker answers from the cache without the
+  // network); puppeteer's setOfflineMode also asks every worker of the page, and the one that makes
+  // the pictures, a blob worker, refuses network emulation.
+  const offline = (on) => cdp.send("Network.emulateNetworkConditions",
+    { offline: on, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await cdp.send("Network.enable");
+  await offline(true);
   await page.goto(srv.url + "?slot=offline", { waitUntil: "domcontentloaded", timeout: 60000 }).catch(() => {});
   const offlineAt = await firstFrame();
   await sleep(1000);
@@ -352,7 +358,7 @@ try {
   check(Number.isFinite(stalledAt) && stalledAt < offlineAt * 1.5 + 1000,
     "with a stalled network the first frame comes as with none (" + Math.round(stalledAt) + " ms against " +
     Math.round(offlineAt) + " ms)");
-  await page.setOfflineMode(false);
+  await offline(false);
   await page.close();
 } finally {
   await close();

@@ -271,8 +271,9 @@ TreeRenderer::ShownRasters TreeRenderer::planShownRasters(size_t firstSeen) {
         const fs::path& file = fileOf(pic->asset.path);
         if (file.empty() || file.extension() != ".svg") continue;
         ScreenRect r = toScreen(n->worldRect());
-        const int pw = std::clamp(int(std::lround(r.w * pixelScale_)), 1, kMaxRaster);
-        const int ph = std::clamp(int(std::lround(r.h * pixelScale_)), 1, kMaxRaster);
+        const float density = pixelScale_ * openingDensity();
+        const int pw = std::clamp(int(std::lround(r.w * density)), 1, kMaxRaster);
+        const int ph = std::clamp(int(std::lround(r.h * density)), 1, kMaxRaster);
         std::string key = rasterKey(pic->asset.path, pw, ph);
         if (pictures_.count(key) ||
             std::any_of(plan.wants.begin(), plan.wants.end(), [&](auto& w) { return w.key == key; }))

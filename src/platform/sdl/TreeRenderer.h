@@ -155,6 +155,13 @@ private:
         std::vector<std::pair<size_t, size_t>> bandsOf;  // per want: first job, count
     };
     ShownRasters planShownRasters(size_t firstSeen);
+    // The density, as a part of the frame's, that a live window's first frame rasterises its SVGs
+    // at. With threads they are made while the window opens, so exactly. Without (the browser) the
+    // page waits for each in turn, at a phone's density about half of what stands between the page
+    // and its first frame: there they are made at half the density, drawn scaled, and the exact
+    // ones follow between frames as for any picture drawn at another size.
+    static constexpr float kOpeningDensity = kThreaded ? 1.0f : 0.5f;
+    float openingDensity() const { return live_ ? kOpeningDensity : 1.0f; }
     // A raster made away from the renderer, waiting for its texture.
     struct MadeRaster {
         std::string key, path;

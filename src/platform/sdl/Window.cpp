@@ -383,9 +383,10 @@ bool WindowLoop::step(const std::function<void(float dt)>& beforeFrame) {
             engine.services.log("frame limit reached: " + std::to_string(w.presented) + " presented");
         return false;
     }
-    // The player sees the game before the search for a sound device (slow where there
-    // is none) begins.
-    if (w.drawn == 1) openDeferredAudio();
+    // The player sees the game before the search for a sound device (slow where there is none)
+    // begins: after the first frame's own step, as in the browser a step is one task of the page and
+    // the frame is shown only once its task ends.
+    if (w.drawn == 2) openDeferredAudio();
 
     // What the frame leaves goes first to pictures and text made ahead; a frame that left nothing
     // still gives it a sliver, so what frames wait for always comes.

@@ -152,7 +152,7 @@ bool hasKeyboard() {
 }
 
 int audioRate() {
-    const int rate = EM_ASM_INT({ return Module.quenAudioRate || 0; });
+    const int rate = EM_ASM_INT({ return Module.quenAudioRate ? Module.quenAudioRate() : 0; });
     return rate > 0 ? rate : 48000;
 }
 
