@@ -21,6 +21,8 @@ namespace {
 // A scan walks the whole tree; one every this many frames finds what new screens would show.
 constexpr uint64_t kScanEvery = 30;
 constexpr int kMaxRaster = 4096;
+// A texture from this many bytes on is made only at the start of the work between frames.
+constexpr size_t kLargeTexture = size_t(1) << 20;
 
 double seconds(uint64_t ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
 }  // namespace
@@ -201,7 +203,7 @@ bool TreeRenderer::prepare(Engine& engine, float pixelScale, double budgetSecond
     auto elapsed = [&] { return seconds(SDL_GetPerformanceCounter() - start); };
     // A step may take somewhat longer than the longest of its kind lately: a margin is kept.
     auto fits = [&](double cost) {
-        return std::exchange(first, false) || elapsed() + cost * 1.25 < budgetSeconds * 0.95;
+        return std::exchange(first, false) || elapsed() + cost * 1.25 < budgetSeconds * 0.85;
     };
     // Runs `step` and keeps in `cost` what such steps take: the longest lately, forgotten slowly.
     auto timed = [&](double& cost, auto&& step) {
@@ -235,7 +237,11 @@ bool TreeRenderer::prepare(Engine& engine, float pixelScale, double budgetSecond
     for (;;) {
         if (upload_) {
             const size_t bytes = upload_->bands.nextBytes(size_t(512) << 10);
-            if (!fits(double(bytes) * (upload_->bands.making() ? costs_.made : costs_.copied))) break;
+            // Making a large texture is the longest step there is, and the one that varies most (a
+            // software renderer clears fresh memory): it starts only a gap between frames.
+            const bool making = upload_->bands.making();
+            if (making && bytes > kLargeTexture && elapsed() > 3e-4) break;
+            if (!fits(double(bytes) * (making ? costs_.made : costs_.copied))) break;
             uploadStep();
             continue;
         }
