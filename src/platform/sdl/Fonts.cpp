@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 namespace plat::sdl {
 
@@ -13,7 +14,17 @@ constexpr const char* kEmojiFamily = "Noto Color Emoji";
 // Inside the Noto CJK collections the Simplified Chinese face is the third.
 constexpr int kNotoCjkScIndex = 2;
 
+std::mutex& facesLock() {
+    static std::mutex m;
+    return m;
+}
+
 }  // namespace
+
+void FontCache::Closer::operator()(TTF_Font* f) const {
+    std::lock_guard lk(facesLock());
+    TTF_CloseFont(f);
+}
 
 FontCache::FontCache(const WindowOptions& opt) {
     shell::Faces offered = shell::systemFaces();
@@ -36,6 +47,14 @@ FontCache::FontCache(const WindowOptions& opt) {
     if (b && (b->file != regular_.file || b->index != regular_.index)) bold_ = b;
 }
 
+FontCache FontCache::sibling() const {
+    FontCache c;
+    c.regular_ = regular_;
+    c.bold_ = bold_;
+    c.emoji_ = emoji_;
+    return c;
+}
+
 TTF_Font* FontCache::open(const FontFace& face, int px, const std::string& what) {
     // The font library reads its file as it goes: only a regular file is given to it (a FIFO would
     // block the first frame).
@@ -44,7 +63,11 @@ TTF_Font* FontCache::open(const FontFace& face, int px, const std::string& what)
         warnOnce("font:" + face.file, "cannot open " + what + " font " + face.file + ": not a regular file");
         return nullptr;
     }
-    TTF_Font* f = TTF_OpenFontIndex(face.file.c_str(), px, face.index);
+    TTF_Font* f = nullptr;
+    {
+        std::lock_guard lk(facesLock());
+        f = TTF_OpenFontIndex(face.file.c_str(), px, face.index);
+    }
     if (!f)
         warnOnce("font:" + face.file, "cannot open " + what + " font " + face.file + " (face " +
                                           std::to_string(face.index) + "): " + TTF_GetError());
@@ -84,7 +107,7 @@ TTF_Font* FontCache::text(int px, bool bold, int outlinePx) {
         return setUp(*lru);
     }
 #endif
-    FontPtr font(open(face, px, "text"));
+    Font font(open(face, px, "text"));
     if (!font) {
         // A failed open is remembered, so a missing font costs one attempt.
         failed_.insert(kind);

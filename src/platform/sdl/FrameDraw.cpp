@@ -283,10 +283,11 @@ FrameDraw::Layer* FrameDraw::holding(const std::vector<Recorded>& calls, size_t 
     return nullptr;
 }
 
-FrameDraw::Layer* FrameDraw::build(const std::vector<Recorded>& calls, size_t first, size_t end, const Layer* keep) {
+FrameDraw::Layer* FrameDraw::layerFor(const std::vector<Recorded>& calls, size_t first, size_t end, const Layer* keep,
+                                      Layer*& base) {
     if (targetsRefused_) return nullptr;
     // A layer that holds the first calls of these already is copied and the rest drawn over it.
-    Layer* base = nullptr;
+    base = nullptr;
     for (Layer& l : layers_)
         if (l.tex && !l.calls.empty() && l.calls.size() < end - first && alike(l.calls, calls, first, l.calls.size()) &&
             (!base || l.calls.size() > base->calls.size()))
@@ -312,6 +313,14 @@ FrameDraw::Layer* FrameDraw::build(const std::vector<Recorded>& calls, size_t fi
         SDL_SetTextureScaleMode(into->tex.get(), SDL_ScaleModeNearest);
         if (base && (base->w != w || base->h != h)) base = nullptr;
     }
+    return into;
+}
+
+FrameDraw::Layer* FrameDraw::build(const std::vector<Recorded>& calls, size_t first, size_t end, const Layer* keep) {
+    Layer* base = nullptr;
+    Layer* into = layerFor(calls, first, end, keep, base);
+    if (!into) return nullptr;
+    const int w = into->w, h = into->h;
     // The window's clip is left off, so that it is off again when the window's state comes back.
     sendClip(std::nullopt);
     if (SDL_SetRenderTarget(renderer_, into->tex.get()) != 0) {
@@ -573,19 +582,149 @@ FrameDraw::Layer* FrameDraw::mend(size_t first, size_t end) {
     return best;
 }
 
+// ---- the last frame drawn ahead, in bands
+
+namespace {
+// Rows of the canvas a band of the layer drawn ahead takes (about a millisecond of a frame in software).
+constexpr int kAheadBandRows = 160;
+}  // namespace
+
 bool FrameDraw::makeAhead() {
     if (!dimmerMade_) {
-        float sx = 1, sy = 1;
-        SDL_RenderGetScale(renderer_, &sx, &sy);
-        flatTexture(int(kCanvasW * sx), int(kCanvasH * sy), SDL_Color{0, 0, 0, 255});
-        dimmerMade_ = true;
+        makeDimmer();
         return true;
     }
     // last_ names the textures of the last frame: all still there while none has been destroyed.
-    if (!lastStable_ || last_.empty() || texturesDestroyed() != destroyedAtFinish_) return false;
-    if (holding(last_, 0, last_.size())) return false;
+    if (!lastStable_ || last_.empty() || texturesDestroyed() != destroyedAtFinish_) {
+        ahead_.reset();
+        return false;
+    }
+    if (ahead_ && !aheadStillGood()) ahead_.reset();
+    // Choosing the layer is a step of its own: it may make the layer's texture, which in software
+    // costs as much as a few bands.
+    if (!ahead_) return !holding(last_, 0, last_.size()) && startAhead();
+    drawAheadBand();
+    return true;
+}
+
+void FrameDraw::makeDimmer() {
+    // The flat texture sendFill takes for the dimmer, filled in bands from a few rows of black.
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    const int w = int(kCanvasW * sx), h = int(kCanvasH * sy);
+    if (!dimmer_) {
+        const bool made = std::any_of(flats_.begin(), flats_.end(), [&](const Flat& f) { return f.w == w && f.h == h && f.rgb == 0; });
+        SurfacePtr rows(made ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, w, std::clamp(h, 1, 128), 32, SDL_PIXELFORMAT_RGB888));
+        if (!rows) {
+            dimmerMade_ = true;
+            return;
+        }
+        SDL_FillRect(rows.get(), nullptr, 0);
+        dimmer_.emplace(renderer_, std::move(rows), h);
+        return;
+    }
+    if (dimmer_->width() != w || dimmer_->height() != h) {  // the scale changed meanwhile
+        dimmer_.reset();
+        return;
+    }
+    if (!dimmer_->step(size_t(512) << 10)) return;
+    if (TexturePtr tex = dimmer_->takeTexture()) keepFlat(w, h, 0, std::move(tex));
+    dimmer_.reset();
+    dimmerMade_ = true;
+}
+
+bool FrameDraw::aheadStillGood() const {
+    const AheadBuild& a = *ahead_;
+    // Another frame than the one being drawn, or its layers drawn into by a frame since.
+    if (a.into->tex.get() != a.tex || !a.into->calls.empty()) return false;
+    if (a.calls.size() != last_.size() || !alike(a.calls, last_, 0, last_.size())) return false;
+    return !a.base || (a.base->tex.get() == a.baseTex && a.base->calls.size() == a.baseCalls &&
+                       alike(a.base->calls, a.calls, 0, a.baseCalls));
+}
+
+bool FrameDraw::startAhead() {
     // The whole last frame, for a dialog that opens over it; never over the layer it copies now.
-    return build(last_, 0, last_.size(), inUse_) != nullptr;
+    Layer* base = nullptr;
+    Layer* into = layerFor(last_, 0, last_.size(), inUse_, base);
+    if (!into) return false;
+    AheadBuild a;
+    a.into = into;
+    a.tex = into->tex.get();
+    a.base = base;
+    a.baseTex = base ? base->tex.get() : nullptr;
+    a.baseCalls = base ? base->calls.size() : 0;
+    a.calls = last_;
+    into->calls.clear();  // holds nothing until it is whole
+    into->used = frames_;
+    // A band's clip cuts no call that is not drawn exactly when clipped: the edges move down past them.
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    std::vector<std::pair<int, int>> whole;  // rows such calls reach
+    for (size_t i = a.baseCalls; i < a.calls.size(); ++i) {
+        const Recorded& r = a.calls[i];
+        if (clipsExactly(r.call, sx, sy)) continue;
+        const SDL_Rect at = reach(r.call, r.clip);
+        if (!SDL_RectEmpty(&at)) whole.emplace_back(at.y, at.y + at.h);
+    }
+    const int height = int(kCanvasH);
+    a.cuts.push_back(0);
+    for (int y = kAheadBandRows; y < height;) {
+        bool moved = true;
+        while (moved) {
+            moved = false;
+            for (auto [y0, y1] : whole)
+                if (y0 < y && y < y1) y = y1, moved = true;
+        }
+        if (y >= height) break;
+        a.cuts.push_back(y);
+        y += kAheadBandRows;
+    }
+    a.cuts.push_back(height);
+    ahead_ = std::move(a);
+    return true;
+}
+
+void FrameDraw::drawAheadBand() {
+    AheadBuild& a = *ahead_;
+    Layer& into = *a.into;
+    const SDL_Rect band{0, a.cuts[a.band], int(kCanvasW), a.cuts[a.band + 1] - a.cuts[a.band]};
+    // The window's clip is left off, so that it is off again when the window's state comes back.
+    sendClip(std::nullopt);
+    if (SDL_SetRenderTarget(renderer_, into.tex.get()) != 0) {
+        targetsRefused_ = true;
+        into = Layer{};
+        ahead_.reset();
+        return;
+    }
+    SDL_RenderSetScale(renderer_, float(into.w) / kCanvasW, float(into.h) / kCanvasH);
+    sendClip(band);
+    const SDL_FRect all{0, 0, kCanvasW, kCanvasH};
+    size_t i = 0;
+    if (a.base) {
+        SDL_SetTextureBlendMode(a.base->tex.get(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopyF(renderer_, a.base->tex.get(), nullptr, &all);
+        i = a.baseCalls;
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRectF(renderer_, &all);
+    }
+    for (; i < a.calls.size(); ++i) {
+        Recorded r = a.calls[i];
+        SDL_Rect in = band;
+        if (r.clip && !SDL_IntersectRect(&*r.clip, &band, &in)) continue;
+        const SDL_Rect at = reach(r.call, r.clip);
+        SDL_Rect hit{};
+        if (!SDL_IntersectRect(&at, &band, &hit)) continue;
+        r.clip = in;
+        send(r, nullptr);
+    }
+    sendClip(std::nullopt);
+    SDL_SetRenderTarget(renderer_, nullptr);  // the window's viewport, scale and clip come back
+    if (++a.band + 1 < a.cuts.size()) return;
+    into.calls = std::move(a.calls);
+    into.used = frames_;
+    ahead_.reset();
 }
 
 SDL_Texture* FrameDraw::flatTexture(int w, int h, SDL_Color c) {
@@ -600,6 +739,10 @@ SDL_Texture* FrameDraw::flatTexture(int w, int h, SDL_Color c) {
     SDL_FillRect(s.get(), nullptr, rgb);
     TexturePtr tex(SDL_CreateTextureFromSurface(renderer_, s.get()));
     if (!tex) return nullptr;
+    return keepFlat(w, h, rgb, std::move(tex));
+}
+
+SDL_Texture* FrameDraw::keepFlat(int w, int h, uint32_t rgb, TexturePtr tex) {
     if (flats_.size() >= kFlatTextures)
         flats_.erase(std::min_element(flats_.begin(), flats_.end(), [](auto& a, auto& b) { return a.used < b.used; }));
     flats_.push_back({w, h, rgb, std::move(tex), frames_});
@@ -609,11 +752,13 @@ SDL_Texture* FrameDraw::flatTexture(int w, int h, SDL_Color c) {
 void FrameDraw::clear() {
     flats_.clear();
     dimmerMade_ = false;
+    dimmer_.reset();
     for (Layer& l : layers_) l = Layer{};
     kept_ = Layer{};
     keptDrawn_ = false;
     shown_ = false;
     inUse_ = nullptr;
+    ahead_.reset();
     last_.clear();
     calls_.clear();
 }

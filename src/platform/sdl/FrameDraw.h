@@ -27,6 +27,7 @@
 
 #include "platform/sdl/DrawLog.h"
 #include "platform/sdl/SdlCommon.h"
+#include "platform/sdl/TextureUpload.h"
 
 namespace plat::sdl {
 
@@ -121,11 +122,16 @@ private:
     Layer* mend(size_t first, size_t end);
     // Draws calls[first, end) into a layer, never into `keep`; null when no layer can be had.
     Layer* build(const std::vector<Recorded>& calls, size_t first, size_t end, const Layer* keep);
+    // The layer calls[first, end) are to be drawn into (never `keep`), with a texture of the canvas's
+    // output size, and in `base` the layer that holds their first calls, if one does; null when no
+    // layer can be had.
+    Layer* layerFor(const std::vector<Recorded>& calls, size_t first, size_t end, const Layer* keep, Layer*& base);
     void send(const Recorded& r, std::vector<DrawCall>* log);
     void sendClip(const std::optional<SDL_Rect>& clip);
     void sendFill(const DrawCall& c, std::vector<DrawCall>* log);
     // A texture of one opaque colour, `w` x `h` pixels, without an alpha channel (see sendFill).
     SDL_Texture* flatTexture(int w, int h, SDL_Color c);
+    SDL_Texture* keepFlat(int w, int h, uint32_t rgb, TexturePtr tex);
 
     SDL_Renderer* renderer_;
     std::vector<Recorded> calls_;
@@ -160,6 +166,26 @@ private:
     uint64_t destroyedAtFinish_ = 0;    // texturesDestroyed() when the last frame was sent
     bool backdropCopied_ = false;
     size_t callsSent_ = 0;
+
+    // The last frame drawn into a layer ahead a band of rows at a time, one band a step, so that no
+    // step between frames draws a whole frame. It goes on only while every
+    // frame repeats those calls and nothing else draws into the layers it uses.
+    struct AheadBuild {
+        Layer* into = nullptr;  // its calls stay empty (it holds nothing) until it is whole
+        SDL_Texture* tex = nullptr;
+        Layer* base = nullptr;  // copied under the calls it holds
+        SDL_Texture* baseTex = nullptr;
+        size_t baseCalls = 0;
+        std::vector<Recorded> calls;
+        std::vector<int> cuts;  // band edges, logical rows from 0 to the canvas's height
+        size_t band = 0;        // the next band to draw
+    };
+    std::optional<AheadBuild> ahead_;
+    std::optional<BandedUpload> dimmer_;  // the dimmer's flat texture, made in bands
+    void makeDimmer();
+    bool aheadStillGood() const;
+    bool startAhead();
+    void drawAheadBand();
 };
 
 }  // namespace plat::sdl

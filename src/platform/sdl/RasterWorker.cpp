@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 #include "platform/sdl/RenderStats.h"
 #include "platform/sdl/Shell.h"
@@ -53,7 +54,7 @@ void rasteriseBands(std::vector<BandJob>& jobs) {
     for (auto& t : pool) t.join();
 }
 
-RasterWorker::RasterWorker() {
+RasterWorker::RasterWorker(const FontCache& faces) : fonts_(faces.sibling()) {
     if (kThreaded) thread_ = std::thread([this] { run(); });
 }
 
@@ -62,6 +63,7 @@ RasterWorker::~RasterWorker() {
         std::lock_guard lk(mutex_);
         stop_ = true;
         jobs_.clear();
+        texts_.clear();
     }
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
@@ -141,6 +143,7 @@ std::vector<RasterWorker::Done> RasterWorker::collect() {
 
 void RasterWorker::cancelQueued() {
     std::lock_guard lk(mutex_);
+    texts_.clear();
     for (const Job& j : jobs_) inFlight_.erase(j.key);
     jobs_.clear();
     // What the host is making cannot be called back; it is dropped when it comes.
@@ -159,13 +162,72 @@ RasterWorker::Done RasterWorker::make(Job job) {
     return d;
 }
 
+void RasterWorker::submitText(uint64_t id, std::string text, const TextStyle& style, int boxPx, bool wrap) {
+    if (!makesText()) return;
+    {
+        std::lock_guard lk(mutex_);
+        texts_.push_back({{}, id, std::move(text), style, boxPx, wrap});
+    }
+    wake_.notify_one();
+}
+
+void RasterWorker::submitEmoji(const std::string& key, std::string sequence) {
+    if (!makesText()) return;
+    {
+        std::lock_guard lk(mutex_);
+        TextJob t;
+        t.emojiKey = key;
+        t.text = std::move(sequence);
+        texts_.push_back(std::move(t));
+    }
+    wake_.notify_one();
+}
+
+std::vector<RasterWorker::TextDone> RasterWorker::collectTexts() {
+    std::lock_guard lk(mutex_);
+    std::vector<TextDone> out = std::move(textsDone_);
+    textsDone_.clear();
+    return out;
+}
+
+bool RasterWorker::waitForText(double seconds) {
+    std::unique_lock lk(mutex_);
+    if (makesText() && seconds > 0)
+        textDone_.wait_for(lk, std::chrono::duration<double>(seconds), [this] { return !textsDone_.empty(); });
+    return !textsDone_.empty();
+}
+
 void RasterWorker::run() {
     for (;;) {
         Job job;
         {
             std::unique_lock lk(mutex_);
-            wake_.wait(lk, [this] { return stop_ || !jobs_.empty(); });
+            wake_.wait(lk, [this] { return stop_ || !jobs_.empty() || !texts_.empty(); });
             if (stop_) return;
+            // Text first: a frame is waiting for it, and it takes milliseconds where a raster may take a
+            // tenth of a second.
+            if (!texts_.empty()) {
+                TextJob t = std::move(texts_.front());
+                texts_.pop_front();
+                lk.unlock();
+                if (!t.emojiKey.empty()) {
+                    Done d;
+                    d.key = std::move(t.emojiKey);
+                    if (TTF_Font* font = fonts_.emoji())
+                        d.surface.reset(TTF_RenderUTF8_Blended(font, t.text.c_str(), SDL_Color{255, 255, 255, 255}));
+                    if (!d.surface) d.error = "no colour emoji face";
+                    lk.lock();
+                    done_.push_back(std::move(d));
+                    continue;
+                }
+                TextDone d;
+                d.id = t.id;
+                d.image = fitText(fonts_, t.text, t.style, t.boxPx, t.wrap, d.drawnPx);
+                lk.lock();
+                textsDone_.push_back(std::move(d));
+                textDone_.notify_all();
+                continue;
+            }
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }

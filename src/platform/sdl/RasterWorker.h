@@ -1,6 +1,7 @@
 #pragma once
 // Rasterises SVG text into surfaces on a thread of its own, so that a large picture (a full-screen
-// background takes up to a tenth of a second) never holds up a frame. The renderer submits sized
+// background takes up to a tenth of a second) never holds up a frame; with threads it also renders
+// labels' text there (a long wrapped text takes up to 15 ms), with fonts of its own. The renderer submits sized
 // SVG text under a key and collects finished surfaces between frames; making textures from them
 // stays on the renderer's thread. Builds without threads hand the SVG to the host (the browser
 // decodes it away from the page's main thread; see shell::submitRaster), or, where the host cannot,
@@ -17,7 +18,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/sdl/Fonts.h"
 #include "platform/sdl/SdlCommon.h"
+#include "platform/sdl/TextRender.h"
 
 namespace plat::sdl {
 
@@ -51,7 +54,15 @@ public:
         std::string error;
     };
 
-    RasterWorker();
+    // A label's text, made by fitText.
+    struct TextDone {
+        uint64_t id = 0;
+        TextImage image;
+        int drawnPx = 0;
+    };
+
+    // `faces`: the fonts text is made with (the worker opens its own of them).
+    explicit RasterWorker(const FontCache& faces);
     ~RasterWorker();
     RasterWorker(const RasterWorker&) = delete;
     RasterWorker& operator=(const RasterWorker&) = delete;
@@ -63,10 +74,30 @@ public:
     // Drops what is queued (a finished raster is still collected).
     void cancelQueued();
 
+    // Whether text is made here (builds with threads); else the renderer makes it itself.
+    static constexpr bool makesText() { return kThreaded; }
+    // Queues fitText(text, style, boxPx, wrap) under `id`, before every raster not started.
+    void submitText(uint64_t id, std::string text, const TextStyle& style, int boxPx, bool wrap);
+    // Queues an emoji picture: `sequence` drawn with the colour emoji face at its own size, white,
+    // collected as a raster of `key`.
+    void submitEmoji(const std::string& key, std::string sequence);
+    // Finished texts, in the order they finished.
+    std::vector<TextDone> collectTexts();
+    // Waits until a text is finished or `seconds` have passed; true when one is there to collect.
+    bool waitForText(double seconds);
+
 private:
     struct Job {
         std::string key, svg;
         int pw = 0, ph = 0;
+    };
+    struct TextJob {
+        std::string emojiKey;  // an emoji picture's (the text is its sequence), else empty
+        uint64_t id = 0;
+        std::string text;
+        TextStyle style;
+        int boxPx = 0;
+        bool wrap = false;
     };
     void run();
     static Done make(Job job);
@@ -75,6 +106,10 @@ private:
     std::condition_variable wake_;
     std::deque<Job> jobs_;
     std::vector<Done> done_;
+    std::deque<TextJob> texts_;
+    std::vector<TextDone> textsDone_;
+    std::condition_variable textDone_;
+    FontCache fonts_;  // the worker thread's own
     std::unordered_set<std::string> inFlight_;
     // Rasters at the host, by the id they were handed over under: their key and the SVG, kept to
     // make it here should the host fail to read it. A cancelled one has no key.

@@ -227,4 +227,18 @@ TextImage renderText(FontCache& fonts, const std::string& text, const TextStyle&
     return out;
 }
 
+TextImage fitText(FontCache& fonts, const std::string& text, const TextStyle& style, int boxPx, bool wrap,
+                  int& drawnPx) {
+    TextImage img = renderText(fonts, text, style);
+    TextStyle fitted = style;
+    for (int tries = 0; tries < 4 && !wrap && img.surface && boxPx > 0; ++tries) {
+        const int textPx = img.surface->w - 2 * img.pad;
+        if (textPx <= boxPx || fitted.px <= 1) break;
+        fitted.px = std::max(1, std::min(fitted.px - 1, int(std::floor(fitted.px * float(boxPx) / float(textPx)))));
+        img = renderText(fonts, text, fitted);
+    }
+    drawnPx = fitted.px;
+    return img;
+}
+
 }  // namespace plat::sdl

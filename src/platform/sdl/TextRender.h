@@ -30,6 +30,12 @@ struct TextImage {
 
 TextImage renderText(FontCache& fonts, const std::string& text, const TextStyle& style);
 
+// The text in `style`, drawn smaller where it is one line (`wrap` false) wider than `boxPx` output
+// pixels, so a label never runs into its neighbours whatever number it shows; `drawnPx` gets the
+// size it was drawn at. Needs no renderer: the raster worker makes long labels with it.
+TextImage fitText(FontCache& fonts, const std::string& text, const TextStyle& style, int boxPx, bool wrap,
+                  int& drawnPx);
+
 // Composites `src` over `dst` at (x, y), both straight-alpha ARGB8888.
 void blendOver(SDL_Surface* dst, SDL_Surface* src, int x, int y);
 

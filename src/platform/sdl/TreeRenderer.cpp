@@ -153,7 +153,7 @@ uint8_t modulate(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * unsigned(
 
 TreeRenderer::TreeRenderer(SDL_Renderer* renderer, const WindowOptions& opt, bool live)
     : renderer_(renderer), live_(live), fonts_(opt), frameDraw_(renderer) {
-    if (live_) worker_ = std::make_unique<RasterWorker>();
+    if (live_) worker_ = std::make_unique<RasterWorker>(fonts_);
 }
 
 bool TreeRenderer::Sizing::animating(int nw, int nh, uint64_t now) {
@@ -176,12 +176,7 @@ TreeRenderer::~TreeRenderer() {
 }
 
 void TreeRenderer::clear() {
-    if (worker_) {
-        worker_->cancelQueued();
-        ready_.clear();
-        svgOf_.clear();
-        pendingBytes_ = 0;
-    }
+    dropMaking();
     frameDraw_.clear();
     pictures_.clear();
     pictureBytes_ = 0;
@@ -211,12 +206,7 @@ bool TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
     if (engine.services.resources != resources_) {
         // Another asset folder: every cached picture may mean another file now.
         resources_ = engine.services.resources;
-        if (worker_) {
-            worker_->cancelQueued();
-            ready_.clear();
-            svgOf_.clear();
-            pendingBytes_ = 0;
-        }
+        dropMaking();
         pictures_.clear();
         pictureBytes_ = 0;
         wantedPictures_.clear();
@@ -531,17 +521,25 @@ TreeRenderer::Texture* TreeRenderer::raster(const std::string& path, const fs::p
 std::unordered_map<std::string, TreeRenderer::Texture>::iterator TreeRenderer::adopt(
     const std::string& key, const std::string& svgPath, SurfacePtr s, const RasterLook& look,
     const std::string& loadError) {
+    TexturePtr tex(s ? SDL_CreateTextureFromSurface(renderer_, s.get()) : nullptr);
+    return keepPicture(key, svgPath, std::move(tex), s ? s->w : 0, s ? s->h : 0, look,
+                       s ? std::string(SDL_GetError()) : loadError);
+}
+
+std::unordered_map<std::string, TreeRenderer::Texture>::iterator TreeRenderer::keepPicture(
+    const std::string& key, const std::string& svgPath, TexturePtr tex, int w, int h, const RasterLook& look,
+    const std::string& why) {
     Texture t;
-    if (s) t.tex.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+    t.tex = std::move(tex);
     if (t.tex) {
         tagTexture(t.tex.get(), look.opaque);
-        t.w = s->w;
-        t.h = s->h;
+        t.w = w;
+        t.h = h;
         t.flat = look.flat;
         SDL_SetTextureBlendMode(t.tex.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t.tex.get(), SDL_ScaleModeLinear);
     } else {
-        warnOnce("picture-load:" + key, "cannot load picture " + key + ": " + (s ? SDL_GetError() : loadError));
+        warnOnce("picture-load:" + key, "cannot load picture " + key + ": " + why);
     }
     ++mutableStats().picturesLoadedThisFrame;
     ++mutableStats().totalPictureLoads;
@@ -694,21 +692,11 @@ void TreeRenderer::drawLabel(Node* n, const Label& label, float opacity) {
     drawLabelTexture(n, label, e, stretch, opacity);
 }
 
+int TreeRenderer::boxPxOf(const Node* n) const { return int(std::floor(toScreen(n->worldRect()).w * pixelScale_)); }
+
 TextImage TreeRenderer::fitText(Node* n, const Label& label, const TextStyle& style, int& drawnPx) {
-    TextImage img = renderText(fonts_, label.text(), style);
-    // A line that does not fit its box is drawn smaller until it does: a label never runs into its
-    // neighbours, whatever number it shows.
-    const int boxPx = int(std::floor(toScreen(n->worldRect()).w * pixelScale_));
-    TextStyle fitted = style;
-    for (int tries = 0; tries < 4 && !label.wrap && img.surface && boxPx > 0; ++tries) {
-        const int textPx = img.surface->w - 2 * img.pad;
-        if (textPx <= boxPx || fitted.px <= 1) break;
-        fitted.px = std::max(1, std::min(fitted.px - 1, int(std::floor(fitted.px * float(boxPx) / float(textPx)))));
-        img = renderText(fonts_, label.text(), fitted);
-    }
-    drawnPx = fitted.px;
     ++mutableStats().totalTextRenders;
-    return img;
+    return plat::sdl::fitText(fonts_, label.text(), style, boxPxOf(n), label.wrap, drawnPx);
 }
 
 void TreeRenderer::renderLabel(Node* n, const Label& label, TextTexture& e, TextKey key) {
@@ -721,18 +709,25 @@ void TreeRenderer::renderLabel(Node* n, const Label& label, TextTexture& e, Text
     } else {
         img = fitText(n, label, key.style, e.drawnPx);
     }
+    TexturePtr tex(img.surface ? SDL_CreateTextureFromSurface(renderer_, img.surface.get()) : nullptr);
+    setText(e, std::move(key), std::move(tex), img.surface ? img.surface->w : 0, img.surface ? img.surface->h : 0,
+            img.pad, e.drawnPx);
+    charge(start);
+}
+
+void TreeRenderer::setText(TextTexture& e, TextKey key, TexturePtr tex, int w, int h, int pad, int drawnPx) {
     e.key = std::move(key);
-    e.tex.reset(img.surface ? SDL_CreateTextureFromSurface(renderer_, img.surface.get()) : nullptr);
-    e.w = img.surface ? img.surface->w : 0;
-    e.h = img.surface ? img.surface->h : 0;
-    e.pad = img.pad;
+    e.tex = std::move(tex);
+    e.w = e.tex ? w : 0;
+    e.h = e.tex ? h : 0;
+    e.pad = pad;
+    e.drawnPx = drawnPx;
     if (e.tex) {
         tagTexture(e.tex.get(), false);
         SDL_SetTextureBlendMode(e.tex.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(e.tex.get(), SDL_ScaleModeLinear);
     }
     ++mutableStats().texturesRenderedThisFrame;
-    charge(start);
 }
 
 void TreeRenderer::drawLabelTexture(Node* n, const Label& label, const TextTexture& e, float stretch, float opacity) {

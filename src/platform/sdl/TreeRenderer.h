@@ -29,6 +29,7 @@
 #include "platform/sdl/SdlCommon.h"
 #include "platform/sdl/RasterWorker.h"
 #include "platform/sdl/TextRender.h"
+#include "platform/sdl/TextureUpload.h"
 
 namespace plat {
 class Engine;
@@ -209,6 +210,10 @@ private:
     std::unordered_map<std::string, Texture>::iterator adopt(const std::string& key, const std::string& svgPath,
                                                              SurfacePtr s, const RasterLook& look,
                                                              const std::string& loadError);
+    // Keeps `tex`, made of a raster w x h, under `key` (null: it could not be made, `why`).
+    std::unordered_map<std::string, Texture>::iterator keepPicture(const std::string& key, const std::string& svgPath,
+                                                                   TexturePtr tex, int w, int h, const RasterLook& look,
+                                                                   const std::string& why);
     // A raster of an SVG for drawing at `pw` x `ph`: the exact one when made, else (live) another
     // size of the same file, scaled, with the exact one left to `prepare`; made now only when no
     // raster of the file exists and the frame's budget allows. `owner` follows pop-ins.
@@ -227,8 +232,17 @@ private:
     // Walks the whole tree, hidden screens too, and queues what is not made yet; keeps what is.
     void scan(Engine& engine);
     void scanNode(Node* n, const std::optional<Node::WorldRect>& clip);
-    // Makes one queued thing; false when the queue is empty.
-    bool makeOne();
+    // What makeOne did, so its cost is known the next time.
+    enum class Made { Nothing, Queued, Label, Emoji, Raster };
+    // Makes (or hands to the worker) one queued thing; Nothing when the queue is empty.
+    Made makeOne();
+    // What the next makeOne will cost, seconds, from what such steps cost before.
+    double nextMakeCost() const;
+    // A text the worker made, taken in when it is still wanted: a texture made in bands (or at once
+    // when it has no pixels).
+    void takeText(RasterWorker::TextDone d);
+    // The next step of the texture being made in bands; when it is whole it is kept.
+    void uploadStep();
     // The text style a label is drawn with now.
     TextStyle styleOf(const Node* n, const Label& label) const;
     // A label's text in `style`, drawn smaller where one line would not fit the node's width;
@@ -236,6 +250,10 @@ private:
     TextImage fitText(Node* n, const Label& label, const TextStyle& style, int& drawnPx);
     // Makes the label's texture for `key` (its look now), from the opening's image when it matches.
     void renderLabel(Node* n, const Label& label, TextTexture& e, TextKey key);
+    // The label's texture becomes `tex` (null: nothing to draw), an image w x h with `pad` around.
+    void setText(TextTexture& e, TextKey key, TexturePtr tex, int w, int h, int pad, int drawnPx);
+    // The width of a node's box in output pixels, what a one-line label is fitted to.
+    int boxPxOf(const Node* n) const;
     void dropPicture(std::unordered_map<std::string, Texture>::iterator it);
     // A sprite for effects, rasterised at a power-of-two size near `px`.
     Texture* sprite(const std::string& path, float px);
@@ -292,7 +310,35 @@ private:
         std::string svgPath;
         size_t bytes = 0;
     };
-    std::unordered_map<std::string, AtWorker> svgOf_;  // the rasters at the worker, by key
+    std::unordered_map<std::string, AtWorker> svgOf_;  // the rasters at the worker, by key (and in upload)
+    // Labels' texts at the worker, by the id they were queued under; a label's newest id.
+    struct TextAtWorker {
+        NodeWatch node;
+        const Label* label = nullptr;
+        TextKey key;
+        bool shown = false;  // a frame drew it: worth waiting for between frames
+    };
+    std::unordered_map<uint64_t, TextAtWorker> textsAtWorker_;
+    std::unordered_map<const Label*, uint64_t> textIdOf_;
+    uint64_t nextTextId_ = 1;
+    std::deque<RasterWorker::TextDone> readyTexts_;
+    // The one texture made in bands between frames, shown once whole: a picture's raster (its key
+    // stays in svgOf_ until then) or a label's text (its id stays at the worker).
+    struct Upload {
+        BandedUpload bands;
+        std::string key, svgPath;
+        RasterLook look;
+        uint64_t textId = 0;  // a text's, else 0
+        int pad = 0, drawnPx = 0;
+    };
+    std::optional<Upload> upload_;
+    // What steps between frames took lately, to start one only when it fits what is left.
+    struct StepCosts {
+        double ahead = 0, scan = 0, label = 0, emoji = 0, raster = 0;  // seconds
+        double made = 0.5e-9, copied = 0.5e-9;                          // seconds per byte of texture
+    } costs_;
+    // Drops the texts at the worker and the upload (the caches start afresh).
+    void dropMaking();
 
     // What makeOpening made, taken by the first frame.
     struct OpenedText {

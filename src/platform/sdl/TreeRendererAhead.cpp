@@ -1,14 +1,18 @@
 // Making ahead: what the renderer does between frames so that a frame the player sees seldom has
-// to rasterise. The queue holds what frames asked for and could not make (new text past the budget,
+// to rasterise, in steps small enough to end within what the frame left. The queue holds what frames asked for and could not make (new text past the budget,
 // exact sizes of pictures drawn scaled); a scan of the whole tree, hidden screens and the templates
 // of clones too, adds what they would show at their present size and keeps alive what is made.
 #include <SDL.h>
+
+#include <algorithm>
+#include <utility>
 
 #include "platform/Anim.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "platform/ScrollView.h"
 #include "platform/Widgets.h"
+#include "platform/sdl/RenderStats.h"
 #include "platform/sdl/TreeRenderer.h"
 
 namespace plat::sdl {
@@ -17,6 +21,8 @@ namespace {
 // A scan walks the whole tree; one every this many frames finds what new screens would show.
 constexpr uint64_t kScanEvery = 30;
 constexpr int kMaxRaster = 4096;
+// A texture from this many bytes on is made only at the start of the work between frames.
+constexpr size_t kLargeTexture = size_t(1) << 20;
 
 double seconds(uint64_t ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
 }  // namespace
@@ -41,7 +47,7 @@ void TreeRenderer::wantLabel(Node* n, const Label* label) {
     if (wantedLabelSet_.insert(label).second) wantedLabels_.push_back({NodeWatch(n), label});
 }
 
-bool TreeRenderer::makeOne() {
+TreeRenderer::Made TreeRenderer::makeOne() {
     // Labels first: they were asked for by a frame the player saw.
     while (!wantedLabels_.empty()) {
         WantedLabel w = std::move(wantedLabels_.front());
@@ -56,8 +62,19 @@ bool TreeRenderer::makeOne() {
         TextTexture& e = texts_[&label];
         e.used = frame_;
         if (e.key == key) continue;
+        if (worker_ && RasterWorker::makesText()) {
+            // The worker renders it; what it makes is taken in between later frames.
+            auto queued = textIdOf_.find(&label);
+            if (queued != textIdOf_.end() && textsAtWorker_.at(queued->second).key == key) continue;
+            const uint64_t id = nextTextId_++;
+            worker_->submitText(id, label.text(), key.style, boxPxOf(n), label.wrap);
+            if (queued != textIdOf_.end()) textsAtWorker_.erase(queued->second);
+            textIdOf_[&label] = id;
+            textsAtWorker_.emplace(id, TextAtWorker{NodeWatch(n), &label, std::move(key), n->shownInTree()});
+            return Made::Queued;
+        }
         renderLabel(n, label, e, std::move(key));
-        return true;
+        return Made::Label;
     }
     while (!wantedPictures_.empty()) {
         WantedPicture w = std::move(wantedPictures_.front());
@@ -66,8 +83,13 @@ bool TreeRenderer::makeOne() {
         if (auto q = wantedKeys_.find(key); q != wantedKeys_.end() && q->second == w.ahead) wantedKeys_.erase(q);
         if (pictures_.count(key) || svgOf_.count(key)) continue;
         if (w.path.rfind("emoji:", 0) == 0) {
+            if (worker_ && RasterWorker::makesText()) {
+                worker_->submitEmoji(key, w.path.substr(6));
+                svgOf_.try_emplace(key, AtWorker{{}, 0});
+                return Made::Queued;
+            }
             emoji(w.path);
-            return true;
+            return Made::Emoji;
         }
         const std::filesystem::path& file = fileOf(w.path);
         if (file.empty()) continue;
@@ -78,28 +100,117 @@ bool TreeRenderer::makeOne() {
         if (worker_ && file.extension() == ".svg") {
             worker_->submit(key, sizedSvg(w.path, file, w.pw, w.ph), w.pw, w.ph);
             if (svgOf_.try_emplace(key, AtWorker{w.path, bytes}).second) pendingBytes_ += bytes;
-        } else {
-            raster(w.path, file, std::max(w.pw, 1), std::max(w.ph, 1));
+            return Made::Queued;
         }
-        return true;
+        raster(w.path, file, std::max(w.pw, 1), std::max(w.ph, 1));
+        return Made::Raster;
     }
-    return false;
+    return Made::Nothing;
+}
+
+double TreeRenderer::nextMakeCost() const {
+    if (!wantedLabels_.empty()) return worker_ && RasterWorker::makesText() ? 0 : costs_.label;
+    if (wantedPictures_.empty()) return 0;
+    const std::string& path = wantedPictures_.front().path;
+    if (path.rfind("emoji:", 0) == 0) return worker_ && RasterWorker::makesText() ? 0 : costs_.emoji;
+    return worker_ ? 0 : costs_.raster;
+}
+
+void TreeRenderer::takeText(RasterWorker::TextDone d) {
+    auto at = textsAtWorker_.find(d.id);
+    if (at == textsAtWorker_.end()) return;  // asked for again since, or dropped
+    Node* n = at->second.node.get();
+    const Label* label = at->second.label;
+    if (!n || n->get<Label>() != label) {
+        textIdOf_.erase(label);
+        textsAtWorker_.erase(at);
+        return;
+    }
+    TextTexture& e = texts_[label];
+    if (e.key == at->second.key) {  // made by a frame meanwhile
+        textIdOf_.erase(label);
+        textsAtWorker_.erase(at);
+        return;
+    }
+    ++mutableStats().totalTextRenders;
+    if (!d.image.surface) {
+        e.used = std::max(e.used, frame_);
+        setText(e, std::move(at->second.key), nullptr, 0, 0, d.image.pad, d.drawnPx);
+        textIdOf_.erase(label);
+        textsAtWorker_.erase(at);
+        return;
+    }
+    upload_.emplace(Upload{BandedUpload(renderer_, std::move(d.image.surface)), {}, {}, {}, d.id, d.image.pad, d.drawnPx});
+}
+
+void TreeRenderer::uploadStep() {
+    Upload& u = *upload_;
+    constexpr size_t kBandBytes = size_t(512) << 10;
+    const bool making = u.bands.making();
+    const size_t bytes = u.bands.nextBytes(kBandBytes);
+    const uint64_t t = SDL_GetPerformanceCounter();
+    const bool whole = u.bands.step(kBandBytes);
+    // Small steps say more about a call's overhead than about the copying.
+    if (bytes >= (size_t(64) << 10)) {
+        double& rate = making ? costs_.made : costs_.copied;
+        rate = std::max(seconds(SDL_GetPerformanceCounter() - t) / double(bytes), rate * 0.8);
+    }
+    if (!whole) return;
+    const int w = u.bands.width(), h = u.bands.height();
+    TexturePtr tex = u.bands.takeTexture();
+    const std::string why = tex ? std::string() : std::string(SDL_GetError());
+    if (u.textId == 0) {
+        auto at = svgOf_.find(u.key);
+        if (at != svgOf_.end()) {
+            pendingBytes_ -= std::min(pendingBytes_, at->second.bytes);
+            svgOf_.erase(at);
+            if (!pictures_.count(u.key)) keepPicture(u.key, u.svgPath, std::move(tex), w, h, u.look, why);
+        }
+    } else if (auto at = textsAtWorker_.find(u.textId); at != textsAtWorker_.end()) {
+        Node* n = at->second.node.get();
+        const Label* label = at->second.label;
+        if (n && n->get<Label>() == label) {
+            TextTexture& e = texts_[label];
+            e.used = std::max(e.used, frame_);
+            if (!(e.key == at->second.key)) setText(e, std::move(at->second.key), std::move(tex), w, h, u.pad, u.drawnPx);
+        }
+        textIdOf_.erase(label);
+        textsAtWorker_.erase(at);
+    }
+    upload_.reset();
+}
+
+void TreeRenderer::dropMaking() {
+    if (worker_) worker_->cancelQueued();
+    ready_.clear();
+    svgOf_.clear();
+    pendingBytes_ = 0;
+    readyTexts_.clear();
+    textsAtWorker_.clear();
+    textIdOf_.clear();
+    upload_.reset();
 }
 
 bool TreeRenderer::prepare(Engine& engine, float pixelScale, double budgetSeconds) {
     // Another asset folder or another output density: the next draw starts the caches afresh.
     if (engine.services.resources != resources_ || (pixelScale > 0 && pixelScale != pixelScale_)) return false;
     const uint64_t start = SDL_GetPerformanceCounter();
-    // A step of this work may take milliseconds (a frame drawn into a layer, the texture of a
-    // full-screen picture), and the next is often like it: one is started only when a step as long
-    // as the last still fits, so the work ends within its budget rather than a whole step past it.
-    uint64_t stepStart = start;
-    double lastStep = 0;
-    auto timeLeft = [&] {
-        const uint64_t now = SDL_GetPerformanceCounter();
-        lastStep = seconds(now - stepStart);
-        stepStart = now;
-        return seconds(now - start) + lastStep < budgetSeconds;
+    // Every step is small (a band of a layer or of a texture, one label handed to the worker), and
+    // one is started only when what such steps took lately still fits, so the work ends within its
+    // budget. The first step of any budget is always taken, so that no kind of step that once took
+    // long waits for ever; a budget of nothing makes nothing.
+    bool first = budgetSeconds > 0;
+    auto elapsed = [&] { return seconds(SDL_GetPerformanceCounter() - start); };
+    // A step may take somewhat longer than the longest of its kind lately: a margin is kept.
+    auto fits = [&](double cost) {
+        return std::exchange(first, false) || elapsed() + cost * 1.25 < budgetSeconds * 0.85;
+    };
+    // Runs `step` and keeps in `cost` what such steps take: the longest lately, forgotten slowly.
+    auto timed = [&](double& cost, auto&& step) {
+        const uint64_t t = SDL_GetPerformanceCounter();
+        const auto r = step();
+        cost = std::max(seconds(SDL_GetPerformanceCounter() - t), cost * 0.8);
+        return r;
     };
     bool scanned = false;
     // What is made from here on is charged to this work's own budget, not to the frame's.
@@ -109,29 +220,86 @@ bool TreeRenderer::prepare(Engine& engine, float pixelScale, double budgetSecond
         ~Done() { flag = false; }
     } done{ahead_};
     // First, while every texture the last frame drew is still there.
-    while (timeLeft() && frameDraw_.makeAhead()) {
+    while (fits(costs_.ahead)) {
+        double cost = costs_.ahead;
+        if (!timed(cost, [&] { return frameDraw_.makeAhead(); })) {
+            first = first || (budgetSeconds > 0 && elapsed() < 1e-4);  // it only looked
+            break;
+        }
+        costs_.ahead = cost;
     }
-    if (worker_)
+    auto collect = [&] {
+        if (!worker_) return;
         for (auto& d : worker_->collect()) ready_.push_back(std::move(d));
-    while (timeLeft()) {
+        for (auto& t : worker_->collectTexts()) readyTexts_.push_back(std::move(t));
+    };
+    collect();
+    for (;;) {
+        if (upload_) {
+            const size_t bytes = upload_->bands.nextBytes(size_t(512) << 10);
+            // Making a large texture is the longest step there is, and the one that varies most (a
+            // software renderer clears fresh memory): it starts only a gap between frames.
+            const bool making = upload_->bands.making();
+            if (making && bytes > kLargeTexture && elapsed() > 3e-4) break;
+            if (!fits(double(bytes) * (making ? costs_.made : costs_.copied))) break;
+            uploadStep();
+            continue;
+        }
+        if (!readyTexts_.empty()) {
+            RasterWorker::TextDone d = std::move(readyTexts_.front());
+            readyTexts_.pop_front();
+            takeText(std::move(d));
+            continue;
+        }
         if (!ready_.empty()) {
             RasterWorker::Done d = std::move(ready_.front());
             ready_.erase(ready_.begin());
             auto at = svgOf_.find(d.key);
             if (at == svgOf_.end()) continue;
-            pendingBytes_ -= std::min(pendingBytes_, at->second.bytes);
-            if (!pictures_.count(d.key)) adopt(d.key, at->second.svgPath, std::move(d.surface), d.look, d.error);
-            svgOf_.erase(at);
+            if (pictures_.count(d.key) || !d.surface) {
+                pendingBytes_ -= std::min(pendingBytes_, at->second.bytes);
+                // An emoji without the face was reported when the face was looked for.
+                if (pictures_.count(d.key)) {
+                } else if (d.key.rfind("emoji:", 0) == 0) {
+                    pictures_[d.key].used = frame_;
+                    wantedKeys_.erase(d.key);
+                } else {
+                    adopt(d.key, at->second.svgPath, nullptr, d.look, d.error);
+                }
+                svgOf_.erase(at);
+                continue;
+            }
+            upload_.emplace(Upload{BandedUpload(renderer_, std::move(d.surface)), d.key, at->second.svgPath, d.look, 0, 0, 0});
             continue;
         }
-        if (makeOne()) continue;
-        if (scanned || frame_ < nextScan_) break;
-        scan(engine);
-        scanned = true;
+        if (!fits(nextMakeCost())) break;
+        const uint64_t t = SDL_GetPerformanceCounter();
+        const Made made = makeOne();
+        const double took = seconds(SDL_GetPerformanceCounter() - t);
+        double* cost = made == Made::Label ? &costs_.label : made == Made::Emoji ? &costs_.emoji
+                       : made == Made::Raster ? &costs_.raster : nullptr;
+        if (cost) *cost = std::max(took, *cost * 0.8);
+        if (made != Made::Nothing) continue;
+        if (!scanned && frame_ >= nextScan_ && fits(costs_.scan)) {
+            timed(costs_.scan, [&] {
+                scan(engine);
+                return true;
+            });
+            scanned = true;
+            continue;
+        }
+        // Nothing left to do now: a text a frame drew is worth waiting for while the budget lasts
+        // (this thread would only wait for the next frame), so that it is drawn from the next one.
+        const bool shownAtWorker = std::any_of(textsAtWorker_.begin(), textsAtWorker_.end(),
+                                               [](auto& kv) { return kv.second.shown; });
+        const double left = budgetSeconds - elapsed();
+        if (!worker_ || !shownAtWorker || left <= 0 || !worker_->waitForText(left * 0.75)) break;
+        collect();
     }
     // What is made here counts against no frame.
     madeThisFrame_ = 0;
-    return !wantedLabels_.empty() || !wantedPictures_.empty() || !ready_.empty() || !svgOf_.empty();
+    return !wantedLabels_.empty() || !wantedPictures_.empty() || !ready_.empty() || !svgOf_.empty() ||
+           !textsAtWorker_.empty() || upload_;
 }
 
 void TreeRenderer::scan(Engine& engine) {
