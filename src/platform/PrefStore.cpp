@@ -355,6 +355,7 @@ void PrefStore::addNotice(const std::string& line) { notice_ += (notice_.empty()
 
 void PrefStore::reindex() {
     index_.clear();
+    index_.reserve(data_.size());
     std::size_t at = 0;
     for (const auto& [key, value] : data_.items()) index_.emplace(key, at++);
 }
