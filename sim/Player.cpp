@@ -76,8 +76,9 @@ double Player::odds(int battleType, int samples) {
     for (const OddsMemo& m : oddsMemo_)
         if (m.battleType == battleType && m.samples == samples && m.me == me) return m.odds;
     int wins = 0;
+    const Quen::rules::FighterStats ours = Quen::rules::playerFighter(me, Quen::tables());
     for (int k = 0; k < samples; ++k) {
-        Quen::rules::Duel d = Quen::rules::makeDuel(me, Quen::tables(), battleType, 7919u * uint32_t(k + 1));
+        Quen::rules::Duel d = Quen::rules::makeDuel(ours, me, Quen::tables(), battleType, 7919u * uint32_t(k + 1));
         d.start(nullptr);
         Quen::rules::playOut(d);
         wins += d.won();

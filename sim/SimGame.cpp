@@ -30,6 +30,8 @@ SimGame::SimGame(std::filesystem::path assets, std::filesystem::path dataDir, ui
     : game_(std::move(assets), std::move(dataDir), seed, day, plat::AdsMode::Manual) {
     // The simulator reads the store from memory; its file is written once a day, at the restart.
     game_.writeBehind = true;
+    // The packaged templates do not change during a run: each is parsed once, not at every new day.
+    game_.resources->setKeepTemplates(true);
     startDay(day);
 }
 

@@ -236,6 +236,50 @@ TEST_F(EngineTest, ACloneIsIndependentAndPointsInsideReferencesAtItself) {
     EXPECT_FLOAT_EQ(tpl->pos.x, 0);
 }
 
+// What a press can reach is kept while the tree does not change; every change of the tree, and every
+// change of a button's own binding, must still reach it.
+TEST_F(EngineTest, WhatAPressCanReachFollowsEveryChangeOfTheTreeAndOfTheButton) {
+    auto reach = [&] { return engine().reachableButtons("T.btnGo").size(); };
+    Node* panel = child("panel");
+    Node* go = child("go", panel);
+    go->size = {100, 100};
+    EXPECT_EQ(reach(), 0u);
+    auto* b = go->add<plat::Button>();
+    b->handlerName = "T.btnGo";
+    EXPECT_EQ(reach(), 1u) << "a button attached to a shown node";
+    go->hide();
+    EXPECT_EQ(reach(), 0u) << "its node hidden";
+    go->show();
+    panel->hide();
+    EXPECT_EQ(reach(), 0u) << "its parent hidden";
+    panel->show();
+    EXPECT_EQ(reach(), 1u);
+    b->pressable = false;
+    EXPECT_EQ(reach(), 0u) << "not pressable";
+    b->pressable = true;
+    b->handlerName = "T.btnOther";
+    EXPECT_EQ(reach(), 0u) << "bound to another handler";
+    b->handlerName = "T.btnGo";
+
+    Node* dialog = child("dialog");
+    dialog->size = {720, 1280};
+    dialog->blocksInput = true;
+    EXPECT_EQ(reach(), 0u) << "a dialog over it";
+    dialog->hide();
+    EXPECT_EQ(reach(), 1u);
+
+    Node* closed = child("closed");
+    closed->hide();
+    panel->setParent(closed);
+    EXPECT_EQ(reach(), 0u) << "moved under a hidden node";
+    panel->setParent(&engine().root());
+    Node* copy = engine().root().addChild(panel->clone());
+    ASSERT_EQ(reach(), 2u) << "a copy of its panel added";
+    go->destroy();
+    EXPECT_EQ(reach(), 1u) << "destroyed";
+    EXPECT_EQ(engine().reachableButtons("T.btnGo")[0]->node()->parent(), copy);
+}
+
 TEST_F(EngineTest, AShownBlockerSwallowsTapsOnButtonsUnderItButNotItsOwn) {
     Node* under = child("under");
     under->size = {200, 200};

@@ -156,6 +156,45 @@ TEST_F(PrefStoreTest, DumpJsonIsCompactInFirstWriteOrder) {
     EXPECT_EQ(s.dumpJson(), R"({"total_money":-12,"EquipManager":"{\"a\":[1,2]}","name":"现金"})");
 }
 
+// Every key reads its own value wherever the store's values came from (its file with a key given
+// twice, the backup behind a damaged file, an import over other keys, writes), and a write after
+// that changes that key alone, in its place, while a new key goes to the end.
+TEST_F(PrefStoreTest, EveryKeyReadsItsOwnValueWhereverTheValuesCameFrom) {
+    const std::string text = R"({"a":1,"b":"x","c":3,"a":4})";
+    const std::pair<const char*, std::function<void(PrefStore&)>> sources[] = {
+        {"the file", [&](PrefStore&) {}},
+        {"the backup", [&](PrefStore&) {}},
+        {"an import", [&](PrefStore& s) { s.replaceAll(nlohmann::ordered_json::parse(R"({"a":4,"b":"x","c":3})")); }},
+        {"writes", [&](PrefStore& s) {
+             s.setInt("a", 1);
+             s.setString("b", "x");
+             s.setInt("c", 3);
+             s.setInt("a", 4);
+         }},
+    };
+    for (const auto& [name, fill] : sources) {
+        fs::remove_all(dir_);
+        const std::string source = name;
+        if (source == "the file") write("prefs.json", text);
+        if (source == "the backup") write("prefs.json", "{damaged"), write("prefs.json.bak", text);
+        if (source == "an import") write("prefs.json", R"({"z":9,"c":"old","y":8})");
+        PrefStore s(dir_);
+        fill(s);
+        EXPECT_EQ(s.getInt("a", 0), 4) << name;
+        EXPECT_EQ(s.getString("b", ""), "x") << name;
+        EXPECT_EQ(s.getInt("c", 0), 3) << name;
+        EXPECT_FALSE(s.hasKey("z")) << name;
+        s.setInt("b", 7);
+        s.setInt("d", 5);
+        s.setInt("c", 6);
+        EXPECT_EQ(s.dumpJson(), R"({"a":4,"b":7,"c":6,"d":5})") << name;
+        EXPECT_EQ(s.getInt("b", 0), 7) << name;
+        EXPECT_EQ(s.getInt("d", 0), 5) << name;
+        EXPECT_EQ(s.getInt("c", 0), 6) << name;
+        EXPECT_EQ(s.getInt("a", 0), 4) << name;
+    }
+}
+
 TEST_F(PrefStoreTest, SavedStateSurvivesANewStoreAndThePreviousFileIsTheBackup) {
     {
         PrefStore s(dir_);

@@ -165,6 +165,25 @@ TEST_F(TemplateFaults, NaturalSizeOfAnSvgIsItsRootTagsWidthAndHeight) {
     }
 }
 
+// A template is read from its file at every load, unless the resources keep templates: then the
+// one read first is built again (an include too), until keeping is switched off.
+TEST_F(TemplateFaults, KeptTemplatesAreBuiltAsFirstReadUntilKeepingStops) {
+    write("screens/part", R"({ "name": "x", "size": [1, 1] })");
+    write("screens/t", R"({ "children": [ { "name": "p", "include": "screens/part" } ] })");
+    plat::Resources res(dir);
+    auto width = [&] { return plat::loadTemplate(res, "screens/t")->findChild("p")->size.x; };
+    EXPECT_FLOAT_EQ(width(), 1);
+    write("screens/part", R"({ "size": [2, 1] })");
+    EXPECT_FLOAT_EQ(width(), 2) << "not keeping: the file as it is now";
+    res.setKeepTemplates(true);
+    EXPECT_FLOAT_EQ(width(), 2);
+    write("screens/part", R"({ "size": [3, 1] })");
+    fs::remove(dir / "screens/t.json");
+    EXPECT_FLOAT_EQ(width(), 2) << "kept: as first read, the file gone or changed";
+    res.setKeepTemplates(false);
+    EXPECT_THROW(width(), plat::TemplateError) << "kept no more: the file is gone";
+}
+
 // A dialog frame as the packaged one is built: a blocking backdrop, a panel whose content goes
 // under its close button, a styled header, and a close button whose handler the includer names.
 constexpr const char* kFrame = R"({

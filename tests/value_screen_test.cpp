@@ -2,6 +2,9 @@
 // character by name, the attributes as plain numbers, the chances and resistances in percent, and
 // the damage bonuses of the interns at work.
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 #include <memory>
 #include <string>
@@ -17,6 +20,7 @@
 #include "UI/UI_Info.h"
 #include "UI/UI_Value.h"
 #include "UI/ValueText.h"
+#include "Rules/Power.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -152,6 +156,25 @@ TEST(ValueText, OneDecimalRoundedAsTheTotalsAreAndNoTrailingZero) {
     EXPECT_EQ(Quen::valueText(3, 4.5f), "4.5") << "an attribute is points";
     EXPECT_EQ(Quen::valueText(4, 4.5f), "4.5%") << "a chance carries its %";
     EXPECT_EQ(Quen::valueText(15, 10.0f), "10%");
+
+    // The digits are printf's "%.1f" of the rounded value, over every scale the game shows (halves
+    // of a tenth, long fractions, past a float's whole digits).
+    auto printed = [](float v) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.1f", double(Quen::rules::roundOneDecimal(v)));
+        std::string s = buf;
+        if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+        return s == "-0" ? std::string("0") : s;
+    };
+    uint32_t bits = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        const float scale = std::pow(10.0f, float(int(bits >> 28) % 11 - 2));
+        const float v = (float(bits & 0xFFFFFF) / float(0x1000000) - 0.3f) * scale;
+        ASSERT_EQ(Quen::numberText(v), printed(v)) << v;
+        ASSERT_EQ(Quen::numberText(float(i) / 20), printed(float(i) / 20)) << i;
+    }
+    EXPECT_EQ(Quen::numberText(3e38f), printed(3e38f));
 }
 
 // A chance reads the same on the piece's card, in the overview and in the battle's values panel.

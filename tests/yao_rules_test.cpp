@@ -23,7 +23,7 @@ TEST(YaoRules, EveryPaidDrawCostsOneHundredMoreAndThePriceNeverWrapsAround) {
 // A table of `rows` kinds; only the row count matters to the draw.
 rules::Tables kinds(int rows) {
     rules::Tables t;
-    t.yao_shou_data.assign(5, std::vector<std::string>(size_t(rows), "1"));
+    t.yao_shou_data.assign(5, std::vector<rules::Cell>(size_t(rows), "1"));
     return t;
 }
 

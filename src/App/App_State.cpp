@@ -95,9 +95,30 @@ bool App::spendCash(int price) {
     return true;
 }
 
-int App::getWuHunValue(int index) { return getInt("wuhun_value" + std::to_string(index), 0); }
+namespace {
+// "wuhun_value<index>": the key of an awakening bonus. The sixteen value indices' keys are made once,
+// as the values panel and every duel read all sixteen.
+const std::string& wuhunKey(int index, std::string& scratch) {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k;
+        for (int i = 0; i < 16; ++i) k.push_back("wuhun_value" + std::to_string(i));
+        return k;
+    }();
+    if (index >= 0 && size_t(index) < keys.size()) return keys[size_t(index)];
+    scratch = "wuhun_value" + std::to_string(index);
+    return scratch;
+}
+}  // namespace
 
-void App::setWuHunValue(int index, int value) { setInt("wuhun_value" + std::to_string(index), value); }
+int App::getWuHunValue(int index) {
+    std::string scratch;
+    return getInt(wuhunKey(index, scratch), 0);
+}
+
+void App::setWuHunValue(int index, int value) {
+    std::string scratch;
+    setInt(wuhunKey(index, scratch), value);
+}
 
 std::string App::getStr_num(int64_t t_num) {
     // At most one decimal, cut and never rounded; a zero decimal is not written.

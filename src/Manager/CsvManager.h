@@ -1,7 +1,7 @@
 #pragma once
 // The table store. The eleven packaged tables are handed over as texts (set in the scene) and turned
-// into grids of strings once, on App's first frame; every reader parses the cells it needs at the
-// moment of use. The grids and their readers are plain values of the rules library (Rules/Tables.h);
+// into grids of cells once, on App's first frame, each cell parsed as it is read in (Rules/Tables.h).
+// The grids and their readers are plain values of the rules library (Rules/Tables.h);
 // game code reads the registered store's grids through `tables()`.
 #include <string>
 #include <vector>

@@ -267,7 +267,21 @@ std::vector<std::pair<int, int>> drawEnemyInterns(int totalGk, int kinds, plat::
     return out;
 }
 
+FighterStats playerFighter(const Player& player, const Tables& tables) {
+    FighterStats ours;
+    for (int i = 0; i < kValueCount; ++i) ours.value[size_t(i)] = totalValue(player, tables, i);
+    for (int k = 0; k < 4; ++k) ours.bonus[size_t(k)] = specialValue(player, tables, 20 + k);
+    // Hit points are the life value cut to a whole number.
+    ours.hp = std::max(0, truncSat(ours.value[1]));
+    return ours;
+}
+
 Duel makeDuel(const Player& player, const Tables& tables, int battle_type, uint32_t seed,
+              std::vector<YaoData>* enemyInterns) {
+    return makeDuel(playerFighter(player, tables), player, tables, battle_type, seed, enemyInterns);
+}
+
+Duel makeDuel(const FighterStats& ours, const Player& player, const Tables& tables, int battle_type, uint32_t seed,
               std::vector<YaoData>* enemyInterns) {
     plat::StreamRandom rng(seed);
     Player p = player;
@@ -283,17 +297,10 @@ Duel makeDuel(const Player& player, const Tables& tables, int battle_type, uint3
     }
     if (enemyInterns) *enemyInterns = p.yao_shou_enemy_list;
 
-    FighterStats ours, theirs;
-    for (int i = 0; i < kValueCount; ++i) {
-        ours.value[size_t(i)] = totalValue(p, tables, i);
-        theirs.value[size_t(i)] = enemyValue(p, tables, i, battle_type);
-    }
-    for (int k = 0; k < 4; ++k) {
-        ours.bonus[size_t(k)] = specialValue(p, tables, 20 + k);
-        theirs.bonus[size_t(k)] = specialEnemyValue(p, tables, 20 + k);
-    }
-    // Hit points are the life value cut to a whole number; a soul always has 10000.
-    ours.hp = std::max(0, truncSat(ours.value[1]));
+    FighterStats theirs;
+    for (int i = 0; i < kValueCount; ++i) theirs.value[size_t(i)] = enemyValue(p, tables, i, battle_type);
+    for (int k = 0; k < 4; ++k) theirs.bonus[size_t(k)] = specialEnemyValue(p, tables, 20 + k);
+    // A soul always has 10000 hit points.
     theirs.soul = battle_type == kSoulBattle;
     theirs.hp = theirs.soul ? 10000 : std::max(0, truncSat(theirs.value[1]));
     return Duel(ours, theirs, std::move(rng));

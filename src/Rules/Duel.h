@@ -152,6 +152,12 @@ int addSat(int a, int b);
 // opponent's values include them); the screen shows them.
 Duel makeDuel(const Player& player, const Tables& tables, int battle_type, uint32_t seed,
               std::vector<YaoData>* enemyInterns = nullptr);
+// The player's fighter of every duel makeDuel makes for `player`, whatever the battle and the seed.
+FighterStats playerFighter(const Player& player, const Tables& tables);
+// makeDuel with the player's fighter given (playerFighter of the same player and tables): many duels
+// of one player, as an estimate of the odds plays, work out its values once.
+Duel makeDuel(const FighterStats& ours, const Player& player, const Tables& tables, int battle_type, uint32_t seed,
+              std::vector<YaoData>* enemyInterns = nullptr);
 
 // Plays a started duel to its end with no frames: fixed ticks of `step`, each shot landing as soon as
 // it is fired, through `land` when given (which must call `duel.land()`; the battle screen lands its

@@ -58,16 +58,17 @@ public:
                  std::to_string(cols()));
     }
 
-    const std::string& text(int col, int row) const { return g_[size_t(col)][size_t(row)]; }
+    const Cell& cell(int col, int row) const { return g_[size_t(col)][size_t(row)]; }
+    const std::string& text(int col, int row) const { return cell(col, row).text(); }
 
     int whole(int col, int row) const {
         int v = 0;
-        if (!parseInt32(text(col, row), v)) faultAt(col, row, "expected a whole number", text(col, row));
+        if (!cell(col, row).whole(v)) faultAt(col, row, "expected a whole number", text(col, row));
         return v;
     }
     float dec(int col, int row) const {
         float v = 0;
-        if (!parseDec32(text(col, row), v)) faultAt(col, row, "expected a decimal number", text(col, row));
+        if (!cell(col, row).dec(v)) faultAt(col, row, "expected a decimal number", text(col, row));
         return v;
     }
     void bonusIndex(int col, int row) const {

@@ -63,11 +63,24 @@ std::vector<Component*> Engine::activeComponents() {
     return active_;
 }
 
-std::vector<Node*> Engine::drawOrder() {
-    std::vector<Node*> out;
-    collectDraw(root_.get(), out);
-    return out;
+const std::vector<Node*>& Engine::shownNodes() {
+    if (shownAt_ != Node::treeChanges()) {
+        shown_.clear();
+        collectDraw(root_.get(), shown_);
+        buttons_.clear();
+        for (Node* n : shown_)
+            if (auto* b = n->get<Button>()) buttons_.push_back(b);
+        shownAt_ = Node::treeChanges();
+    }
+    return shown_;
 }
+
+const std::vector<Button*>& Engine::shownButtons() {
+    shownNodes();
+    return buttons_;
+}
+
+std::vector<Node*> Engine::drawOrder() { return shownNodes(); }
 
 void Engine::startPending(const std::vector<Component*>& comps, uint64_t gatheredAt) {
     for (Component* c : comps)
@@ -263,9 +276,9 @@ std::vector<Button*> Engine::reachableButtons(const std::string& handler, std::o
                                               int* scrolledOut) {
     std::vector<Button*> out;
     if (scrolledOut) *scrolledOut = 0;
-    for (Node* n : drawOrder()) {
-        auto* b = n->get<Button>();
-        if (!b || b->handlerName != handler || (arg && b->arg != *arg) || !b->pressable) continue;
+    // The checks below read positions and flags only: the tree, and so the list, stays as it is.
+    for (Button* b : shownButtons()) {
+        if (b->handlerName != handler || (arg && b->arg != *arg) || !b->pressable) continue;
         if (isScrolledOut(b)) {
             if (scrolledOut) ++*scrolledOut;
         } else if (!isBlocked(b)) {
@@ -281,7 +294,7 @@ bool Engine::isBlocked(const Button* b) {
 }
 
 bool Engine::isCovered(const Node* target) {
-    auto order = drawOrder();
+    const auto& order = shownNodes();
     auto self = std::find(order.begin(), order.end(), target);
     if (self == order.end()) return false;
     Vec2 c = centreOf(target);

@@ -169,10 +169,18 @@ private:
     void runFixedTicks(float scale);
     // The components of every shown node, in tree order.
     std::vector<Component*> activeComponents();
+    // drawOrder() and the buttons in it (each node's first), gathered again only when the tree has
+    // changed: a player's press, a script's and the simulator's look at every shown button, and a
+    // long roster is thousands of nodes. The reference holds until the tree next changes.
+    const std::vector<Node*>& shownNodes();
+    const std::vector<Button*>& shownButtons();
 
     std::unique_ptr<Node> root_;
     std::vector<Component*> active_;  // activeComponents() as gathered at Node::treeChanges() activeAt_
     uint64_t activeAt_ = ~uint64_t(0);
+    std::vector<Node*> shown_;        // shownNodes() as gathered at Node::treeChanges() shownAt_
+    std::vector<Button*> buttons_;    // the buttons of shown_, in its order
+    uint64_t shownAt_ = ~uint64_t(0);
     std::vector<std::unique_ptr<Node>> graveyard_;
     TweenManager tweens_;
     std::vector<std::function<bool()>> endOfFrame_;

@@ -279,6 +279,11 @@ void backUp(FileSync& sync, const fs::path& main, const fs::path& staged) {
 
 PrefStore::PrefStore(fs::path folder, FileSync& sync)
     : folder_(std::move(folder)), main_(writeTarget(folder_ / "prefs.json")), sync_(&sync) {
+    // Whichever way the store is read below, its index is made from what was read.
+    struct IndexAtEnd {
+        PrefStore* store;
+        ~IndexAtEnd() { store->reindex(); }
+    } indexAtEnd{this};
     fs::create_directories(folder_);
     removeStaleTemps(main_);
     // A prefs.json that is a link (a player keeping the save in a synced folder or on another drive)
@@ -348,9 +353,26 @@ PrefStore::PrefStore(fs::path folder, FileSync& sync)
 
 void PrefStore::addNotice(const std::string& line) { notice_ += (notice_.empty() ? "" : "\n") + line; }
 
+void PrefStore::reindex() {
+    index_.clear();
+    index_.reserve(data_.size());
+    std::size_t at = 0;
+    for (const auto& [key, value] : data_.items()) index_.emplace(key, at++);
+}
+
+const nlohmann::ordered_json* PrefStore::find(const std::string& key) const {
+    const auto at = index_.find(key);
+    if (at == index_.end()) return nullptr;
+    return &(data_.get_ref<const nlohmann::ordered_json::object_t&>().begin() + std::ptrdiff_t(at->second))->second;
+}
+
+nlohmann::ordered_json* PrefStore::find(const std::string& key) {
+    return const_cast<nlohmann::ordered_json*>(std::as_const(*this).find(key));
+}
+
 int PrefStore::getInt(const std::string& key, int def) const {
-    auto it = data_.find(key);
-    if (it == data_.end()) return def;
+    const nlohmann::ordered_json* it = find(key);
+    if (!it) return def;
     if (it->is_number_unsigned()) {
         const auto v = it->get<uint64_t>();
         return v <= static_cast<uint64_t>(INT_MAX) ? static_cast<int>(v) : def;
@@ -363,20 +385,25 @@ int PrefStore::getInt(const std::string& key, int def) const {
 }
 
 std::string PrefStore::getString(const std::string& key, const std::string& def) const {
-    auto it = data_.find(key);
-    if (it == data_.end() || !it->is_string()) return def;
+    const nlohmann::ordered_json* it = find(key);
+    if (!it || !it->is_string()) return def;
     return it->get<std::string>();
 }
 
-bool PrefStore::hasKey(const std::string& key) const { return data_.contains(key); }
+bool PrefStore::hasKey(const std::string& key) const { return find(key) != nullptr; }
 
 template <class V>
 void PrefStore::set(const std::string& key, const V& value) {
     // Rewriting a value of the same kind changes nothing to save.
     nlohmann::ordered_json v = value;
-    auto it = data_.find(key);
-    if (it != data_.end() && it->type() == v.type() && *it == v) return;
-    data_[key] = std::move(v);
+    if (nlohmann::ordered_json* it = find(key)) {
+        if (it->type() == v.type() && *it == v) return;
+        *it = std::move(v);
+    } else {
+        // A new key goes to the end of the file's order.
+        index_.emplace(key, data_.size());
+        data_[key] = std::move(v);
+    }
     dirty_ = true;
 }
 
@@ -489,6 +516,7 @@ fs::path PrefStore::replaceAll(nlohmann::ordered_json data) {
         atomicWriteFile(kept, dumpJson(), *sync_);
     }
     data_ = std::move(data);
+    reindex();
     dirty_ = true;
     save();
     return kept;

@@ -25,6 +25,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -131,6 +132,11 @@ public:
 private:
     template <class V>
     void set(const std::string& key, const V& value);
+    // The value stored at `key`, or null when there is none: through the index, not a walk of the keys.
+    const nlohmann::ordered_json* find(const std::string& key) const;
+    nlohmann::ordered_json* find(const std::string& key);
+    // Makes the index anew for the whole of data_ (after it was replaced).
+    void reindex();
     void addNotice(const std::string& line);
     // Throws the SaveError of a save of `bytes` bytes that must not be written at all: over the read
     // limit, the main file read-only, or unreadable at the start.
@@ -142,6 +148,11 @@ private:
     std::filesystem::path main_;
     FileSync* sync_;
     nlohmann::ordered_json data_ = nlohmann::ordered_json::object();
+    // Where each key stands in data_ (its position in the object's order). The game reads the store
+    // at every use of a stored value, and data_ keeps its keys in first-write order for the file, so
+    // finding one there is a walk of every key before it. Keys are never removed, and a new key goes
+    // to the end, so a position stays right until data_ is replaced as a whole (reindex()).
+    std::unordered_map<std::string, std::size_t> index_;
     // The bytes the main file durably holds, as read at the start or written by the last good save;
     // empty when unknown (no main file, a recovery, a save cut after its rename).
     std::optional<std::string> onDisk_;

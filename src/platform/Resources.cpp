@@ -106,6 +106,20 @@ Node* Resources::prefab(const std::string& templatePath) {
 
 void Resources::clearPrefabs() { prefabs_.clear(); }
 
+void Resources::setKeepTemplates(bool on) {
+    keepTemplates_ = on;
+    if (!on) templates_.clear();
+}
+
+std::shared_ptr<const nlohmann::json> Resources::keptTemplate(const std::string& templatePath) const {
+    auto it = templates_.find(templatePath);
+    return it != templates_.end() ? it->second : nullptr;
+}
+
+void Resources::keepTemplate(const std::string& templatePath, std::shared_ptr<const nlohmann::json> parsed) {
+    if (keepTemplates_) templates_[templatePath] = std::move(parsed);
+}
+
 struct Resources::TextRequest {
     bool owned = false;
     NodeWatch owner;

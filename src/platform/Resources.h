@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/Types.h"
 
 namespace plat {
@@ -43,6 +45,16 @@ public:
     Node* prefab(const std::string& templatePath);
     void clearPrefabs();
 
+    // Templates kept as read: a program that builds the same scene again and again from files that
+    // do not change (the balance simulator starts the game anew every simulated day) reads and
+    // parses each template once. Off by default, as the game and the tests read a template's file
+    // at every load; switching it off forgets what was kept.
+    void setKeepTemplates(bool on);
+    // The template kept for `templatePath` ("screens/UI_Main"), or null (none kept, or not keeping).
+    std::shared_ptr<const nlohmann::json> keptTemplate(const std::string& templatePath) const;
+    // Keeps a template just read, when keeping.
+    void keepTemplate(const std::string& templatePath, std::shared_ptr<const nlohmann::json> parsed);
+
     // --- text requests by local URL
     // A request answers on a later frame, like a real web request: `done(ok, text)` runs then, once,
     // unless it was cancelled or its `owner` is gone (destroyed, or freed) by then, so a callback may
@@ -64,6 +76,8 @@ private:
     std::filesystem::path root_;
     std::map<std::string, PictureAsset> pictures_;
     std::map<std::string, std::unique_ptr<Node>> prefabs_;
+    bool keepTemplates_ = false;
+    std::map<std::string, std::shared_ptr<const nlohmann::json>> templates_;
     std::map<RequestId, std::weak_ptr<TextRequest>> requests_;  // held by the engine until answered
     RequestId nextRequest_ = 1;
 };

@@ -440,7 +440,8 @@ void applyNodeKeys(LoadContext& ctx, Node* n, const json& j, const std::string& 
     }
 }
 
-json parseFile(LoadContext& ctx, const std::string& path) {
+std::shared_ptr<const json> parseFile(LoadContext& ctx, const std::string& path) {
+    if (auto kept = ctx.res.keptTemplate(path)) return kept;
     std::string rel = path + ".json";
     std::string text;
     try {
@@ -451,8 +452,9 @@ json parseFile(LoadContext& ctx, const std::string& path) {
     }
     // A syntax error, a number the reader cannot hold (1E999), nesting past the bound: the file is at fault.
     JsonProblem problem;
-    json j = parseJson<json>(text, problem, /*ignoreComments=*/true);
+    auto j = std::make_shared<const json>(parseJson<json>(text, problem, /*ignoreComments=*/true));
     if (problem) throw TemplateError(rel + ": " + problem.message());
+    ctx.res.keepTemplate(path, j);
     return j;
 }
 
@@ -468,7 +470,8 @@ std::unique_ptr<Node> buildFile(LoadContext& ctx, const std::string& path) {
     for (auto& p : ctx.includeStack)
         if (p == path) throw TemplateError("template '" + path + "' includes itself");
     ctx.includeStack.push_back(path);
-    json j = parseFile(ctx, path);
+    const std::shared_ptr<const json> parsed = parseFile(ctx, path);
+    const json& j = *parsed;
     if (!j.is_object()) throw TemplateError(path + ".json: the template must be one JSON object");
     std::string file = path + ".json";
     std::string stem = path.substr(path.rfind('/') + 1);

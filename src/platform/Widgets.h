@@ -51,7 +51,7 @@ public:
 };
 
 // A tappable button. The handler takes the int argument set in the template.
-class Button : public Component {
+class Button final : public Component {
     QUEN_COMPONENT(Button)
 public:
     void reflect(Reflector& r) override;
