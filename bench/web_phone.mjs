@@ -1,6 +1,11 @@
 // The web game on a mid-range phone, in headless chromium (390 x 844, pixel ratio 3, touch, the CPU
 // throttled 4x as DevTools does it); part of bench/web_bench.mjs, or alone:
 //   node bench/web_phone.mjs DIST BARE
+// The page is composited as a phone's browser composites it, on a GPU: SwiftShader stands in for
+// the phone's GPU in chromium's GPU process (launchChromium's `gpu`). Chromium's software
+// compositing (--disable-gpu, the browser tests' way) reads a drawn WebGL canvas back whole on the
+// page's thread at every frame, which a phone never does; its figures for the readback page and the
+// idle main screen are printed after the others, for the difference.
 // It measures:
 //   - the first frame beside the bare SDL2 page's under the same throttle: goal at most 2x;
 //   - the longest main-thread task after the first frame in each phase of a session
@@ -9,7 +14,8 @@
 //     50 ms; and the SVGs rasterised on the page's own thread after the first frame: goal none;
 //   - beside them, the least any frame that draws costs there: a page that only clears a WebGL
 //     canvas of the same size every frame (bench/web_readback.html), its longest task in 5 s;
-//   - the wasm heap and the pictures' textures at the end of it: goal at most 256 MiB;
+//   - the wasm heap and the most texture the page's GL held at once (pictures, text, the layers and
+//     the kept frame, counted at the GL's texImage2D calls): goal at most 256 MiB together;
 //   - the same player coming back: the pictures the main screen left out in the frames after
 //     开始游戏: goal none.
 import fs from "node:fs";
@@ -38,7 +44,22 @@ async function slowFirstFrame(browser, url) {
   return ms;
 }
 
-export async function phoneFigures(browser, game, barePage) {
+// `software`: a browser composited in software, for the reference figures; the phone's own figures
+// come from a GPU-composited browser of its own.
+export async function phoneFigures(software, game, barePage) {
+  const gpu = await launchChromium({ gpu: true });
+  try {
+    await phoneOnGpu(gpu.browser, game, barePage);
+  } finally {
+    await gpu.close();
+  }
+  console.log("for reference, the same browser compositing in software (--disable-gpu), which reads every drawn frame back:");
+  await readbackFloor(software);
+  await phoneSession(software, game, { idleOnly: true });
+}
+
+async function phoneOnGpu(browser, game, barePage) {
+  console.log("a phone's browser, composited on its GPU (SwiftShader standing in for it):");
   const slowGame = [], slowBare = [];
   for (let i = 0; i < 3; ++i) {
     slowGame.push(await slowFirstFrame(browser, game.url + "?nosw=1&slot=bench-slow" + i));
@@ -51,10 +72,10 @@ export async function phoneFigures(browser, game, barePage) {
   await readbackFloor(browser);
 }
 
-// A frame that draws anything to the canvas is read back whole in its task (headless chromium
-// composites in software): the longest task of a page that clears a canvas of the same size every
-// frame and does nothing else, under the same throttle, is what no phase that changes its picture
-// every frame can go below.
+// The least a frame that draws costs the page: the longest task of a page that clears a canvas of
+// the same size every frame and does nothing else, under the same throttle. Composited in software,
+// every such frame is read back whole in its task, and no phase that changes its picture every
+// frame can go below it.
 export async function readbackFloor(browser) {
   const bench = await serve(path.dirname(fileURLToPath(import.meta.url)));
   const context = await browser.createBrowserContext();
@@ -82,10 +103,17 @@ export async function readbackFloor(browser) {
 // game's own log lines and the roster's place aside), each with the longest main-thread task
 // (the browser's long-task entries, 50 ms and over) that starts inside it, after the first frame;
 // then the same player coming back.
-async function phoneSession(browser, game) {
+// `idleOnly`: the idle main screen alone (the script up to the second phase's line), no return.
+async function phoneSession(browser, game, { idleOnly = false } = {}) {
   const PHASES = ["idle main screen", "forging 20 times", "stage battle at x3", "finger drag through the roster",
-                  "roster at 1 000 interns", "chat conversation"];
-  game.override("/bench-phases.qs", fs.readFileSync(new URL("./web_phases.qs", import.meta.url)));
+                  "roster at 1 000 interns", "chat conversation"].slice(0, idleOnly ? 1 : undefined);
+  let script = fs.readFileSync(new URL("./web_phases.qs", import.meta.url), "utf8");
+  if (idleOnly) {
+    const lines = script.split("\n"), mark = "print pref total_power";
+    const second = lines.indexOf(mark, lines.indexOf(mark) + 1);
+    script = lines.slice(0, second + 1).join("\n") + "\n";
+  }
+  game.override("/bench-phases.qs", Buffer.from(script));
   // A returning player: the same save, the cover for two seconds, then 开始游戏.
   game.override("/bench-return.qs", Buffer.from("wait 2\nprint pref total_power\npress UI_Cover.btnStart\nwait 1.5\nprint pref total_power\n"));
   const context = await browser.createBrowserContext();
@@ -122,14 +150,15 @@ async function phoneSession(browser, game) {
       }
     },
   });
-  const { tasks, marks, first, heap, pictures, onThread } = await page.evaluate(() => ({
+  const { tasks, marks, first, heap, pictures, textures, onThread } = await page.evaluate(() => ({
     tasks: window.quenLongTasks, marks: window.quenMarks.filter((m) => !/^\[quen\]| /.test(m[1])).map((m) => m[0]),
     first: window.quenFrames.first || 0, heap: Module.HEAP8 ? Module.HEAP8.length : 0,
     pictures: Module._quen_picture_bytes ? Module._quen_picture_bytes() : -1,
+    textures: Module.quenTexturePeak ? Module.quenTexturePeak() : -1,
     onThread: Module._quen_rasters_on_page_thread ? Module._quen_rasters_on_page_thread() : -1,
   }));
   if (verdict.status !== 0) console.log("phone session: the script failed (" + verdict.status + "): " + verdict.error);
-  console.log("phone session at " + THROTTLE + "x CPU throttle, pixel ratio 3, after the first frame:");
+  if (!idleOnly) console.log("phone session at " + THROTTLE + "x CPU throttle, pixel ratio 3, after the first frame:");
   for (let i = 0; i < PHASES.length; ++i) {
     const from = marks[i], to = marks[i + 1];
     if (from === undefined || to === undefined) {
@@ -142,10 +171,15 @@ async function phoneSession(browser, game) {
                 String(inside.length).padStart(3) + " over 50 ms in " + ((to - from) / 1000).toFixed(1) + " s" +
                 (longest > 50 ? "  (goal none over 50 ms)" : ""));
   }
+  if (idleOnly) {
+    await context.close();
+    return;
+  }
   console.log("  SVGs rasterised on the page's thread after the first frame: " + onThread + " (goal none)");
   const mib = (b) => (b / (1 << 20)).toFixed(0);
-  console.log("  memory at the end: wasm heap " + mib(heap) + " MiB, picture textures " + mib(pictures) + " MiB, together " +
-              mib(heap + Math.max(0, pictures)) + " MiB (goal at most 256)");
+  console.log("  memory: wasm heap " + mib(heap) + " MiB, textures at their most " + mib(textures) +
+              " MiB (pictures, text, layers, the kept frame; pictures at the end " + mib(pictures) + "), together " +
+              mib(heap + Math.max(0, textures)) + " MiB (goal at most 256)");
 
   await page.goto(game.url + query + "bench-return.qs");
   await waitForScript(page, { timeout: 300000 });

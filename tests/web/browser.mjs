@@ -19,10 +19,14 @@ function chromiumOnPath() {
   throw new Error("no chromium on PATH (Debian package chromium)");
 }
 
-// Resolves to { browser, close() }; close() also removes the profile.
-export async function launchChromium() {
+// Resolves to { browser, close() }; close() also removes the profile. `gpu`: the page is composited
+// as a phone's browser does it, on a GPU (SwiftShader standing in for it, in chromium's GPU process),
+// instead of in software; software compositing reads a drawn WebGL canvas back whole on the page's
+// thread at every frame, which no phone does.
+export async function launchChromium({ gpu = false } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quen-chromium-"));
-  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+  const compositing = gpu ? ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"] : ["--disable-gpu"];
+  const args = ["--headless", ...compositing, "--disable-quic", "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: chromiumOnPath(), headless: true, args,

@@ -179,19 +179,23 @@ try {
   // ---- At pixel ratio 3, a frame that changes nothing leaves the canvas alone: the browser reads a
   // drawn canvas back whole and waits for the GL to finish it, which made every frame of the idle
   // main screen a long task. Counted at the page's WebGL calls: draws and clears to the canvas's
-  // own framebuffer between two lines of a script on the idle main screen, once it is made.
+  // own framebuffer between two lines of a script on the idle main screen, once it is made. And
+  // no frame asks the GL whether a texture it draws into is complete (a round trip to the GPU
+  // process that waits for all the frame sent), though the frames before set such targets.
   {
     serveScript("idle.qs", "press UI_Logo.btnPress 1\nwait 1.5\npress UI_Cover.btnStart\nwait 1.5\n" +
       "expect UI_Main shown\nwait 4\nprint pref total_power\nwait 3\nprint pref total_power\n");
     const idle = await openPhonePage(browser);
     await idle.evaluateOnNewDocument(() => {
       window.canvasDraws = 0;
+      window.targetsSet = 0;
       window.idleMarks = [];
       for (const C of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
         if (!C) continue;
         const bind = C.prototype.bindFramebuffer;
         C.prototype.bindFramebuffer = function (target, fb) {
           this.quenBound = fb;
+          if (fb) ++window.targetsSet;
           return bind.call(this, target, fb);
         };
         for (const name of ["drawArrays", "drawElements", "clear"]) {
@@ -211,10 +215,13 @@ try {
     await idle.goto(srv.url + "?" + OPTIONS + "&slot=idle&script=scripts/idle.qs");
     const v = await waitForScript(idle, { timeout: 300000 });
     const marks = await idle.evaluate(() => window.idleMarks);
+    const [targets, asked] = await idle.evaluate(() => [window.targetsSet, Module.quenFramebufferChecks()]);
     const [from, to] = marks.length === 2 ? marks : [[0, 0], [-1, 0]];
     check(v.status === 0 && from[0] > 0 && to[0] === from[0] && to[1] - from[1] >= 30,
       "the idle main screen at pixel ratio 3 draws nothing to the canvas once made (" + (to[0] - from[0]) +
       " draws in " + (to[1] - from[1]) + " frames, " + from[0] + " before; script " + v.status + ")\n" + v.error);
+    check(targets > 0 && asked === 0,
+      "no frame asks the GL whether its target is complete (" + asked + " questions for " + targets + " targets set)");
     await idle.close();
   }
 

@@ -43,6 +43,10 @@ constexpr int kStillRunning = -1;
 // own rate (the browser's animation frames).
 bool pacesFrames();
 
+// The window's renderer has been made (its GL context is current): the host may fit that context
+// to how its frames are drawn. Nothing to do on the desktop.
+void rendererMade();
+
 // Runs `fn` in a task of its own soon after the current one where the host's frames are its tasks
 // (the browser: a frame's task and the work after it are then each shorter for the page's thread),
 // else at once.

@@ -50,11 +50,14 @@ public:
     // a pulse) may be drawn from its last raster, scaled, until it holds still. Offscreen shots
     // are always drawn exactly. `renderer` may be null until attach() (see makeOpening).
     TreeRenderer(SDL_Renderer* renderer, const WindowOptions& opt, bool live = false);
-    // Picture rasters kept for the session, in bytes of texture (4 a pixel), on any canvas (with
-    // the page's heap, what a phone's browser can spare). Every picture of the game takes about
-    // 85 MiB at one output pixel per unit, 224 MiB on a phone's 1170-pixel canvas: there, pictures
-    // for hidden screens are made ahead only up to it, and what a frame draws is never dropped.
-    static constexpr size_t kPictureBudgetBytes = size_t(192) << 20;
+    // Picture rasters kept for the session, in bytes of texture (4 a pixel), on any canvas: what a
+    // phone's browser can spare (256 MiB) less the page's heap (64) and what else its GL holds at
+    // the most at that density (up to 96 measured: the kept frame, the two layers and the dimmer at
+    // the canvas's size, the text, and what a frame makes past the budget before the least recently
+    // drawn go). Every picture of the game takes about 85 MiB at one output pixel per unit,
+    // 224 MiB on a phone's 1170-pixel canvas: there, pictures for hidden screens are made ahead
+    // only up to it, and what a frame draws is never dropped.
+    static constexpr size_t kPictureBudgetBytes = size_t(96) << 20;
     // Past the budget the least recently drawn pictures go until this much is left; pictures are
     // made ahead only up to it, so a picture made ahead never pushes out another made ahead, to be
     // made again at the next scan.

@@ -241,6 +241,7 @@ WindowLoop::WindowLoop(Engine& engine, const WindowOptions& opt) {
         shell::showError("Quen", "无法打开游戏窗口 (" + why + ")");
         return;
     }
+    shell::rendererMade();
     SDL_RenderSetLogicalSize(impl->renderer.get(), kCanvasW, kCanvasH);
     impl->fullScreen.atStart(impl->window.get(), impl->renderer.get(), std::max(1, place.width), std::max(1, place.height));
     SDL_RendererInfo info{};

@@ -18,6 +18,8 @@ int drive(std::unique_ptr<LoopBody> body) {
 
 bool pacesFrames() { return true; }
 
+void rendererMade() {}
+
 void runSoon(std::function<void()> fn) { fn(); }
 
 FileSync& fileSync() { return FileSync::system(); }
