@@ -87,3 +87,13 @@ export async function waitForScript(page, { onLine, timeout = 240000 } = {}) {
     page.off("console", listener);
   }
 }
+
+// The browser tests' checks: each prints one line, and the failed ones are kept for the verdict.
+export function checks() {
+  const failures = [];
+  const check = (ok, what) => {
+    console.log((ok ? "ok   " : "FAIL ") + what);
+    if (!ok) failures.push(what);
+  };
+  return { check, failures };
+}

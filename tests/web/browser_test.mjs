@@ -9,16 +9,12 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { launchChromium, openPhonePage, canvasPoint, waitForScript, PHONE } from "./browser.mjs";
+import { launchChromium, openPhonePage, canvasPoint, waitForScript, checks, PHONE } from "./browser.mjs";
 import { serve } from "./serve.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const dist = path.resolve(process.argv[2] || path.join(here, "../../build-web/dist"));
-const failures = [];
-const check = (ok, what) => {
-  console.log((ok ? "ok   " : "FAIL ") + what);
-  if (!ok) failures.push(what);
-};
+const { check, failures } = checks();
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const srv = await serve(dist);

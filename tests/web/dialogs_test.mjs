@@ -9,16 +9,12 @@
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { launchChromium, openPhonePage, canvasPoint, waitForScript } from "./browser.mjs";
+import { launchChromium, openPhonePage, canvasPoint, waitForScript, checks } from "./browser.mjs";
 import { serve } from "./serve.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const dist = path.resolve(process.argv[2] || path.join(here, "../../build-web/dist"));
-const failures = [];
-const check = (ok, what) => {
-  console.log((ok ? "ok   " : "FAIL ") + what);
-  if (!ok) failures.push(what);
-};
+const { check, failures } = checks();
 const SMALL_PHONE = { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
 const srv = await serve(dist);
