@@ -89,7 +89,8 @@ public:
             // A final class is found by its exact type: the same answer as the cast, without walking
             // the class hierarchy (a press looks at every shown node's components).
             if constexpr (std::is_final_v<T>) {
-                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+                const Component& component = *c;
+                if (typeid(component) == typeid(T)) return static_cast<T*>(c.get());
             } else if (auto* t = dynamic_cast<T*>(c.get())) {
                 return t;
             }
