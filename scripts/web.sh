@@ -37,10 +37,13 @@ PREFIX="$(scripts/web-libs.sh)"
 OUT=build-web
 DIST="$OUT/dist"
 PACK="$OUT/pack"
+# Built for speed rather than size: a page's code first runs as the browser's baseline compiler
+# makes it, which inlines nothing, and the start-up (the screens' templates read node by node)
+# takes half the time at -O2 for 52 kB more of gzipped module.
 cmake -S . -B "$OUT/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
   -DQUEN_WEB_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
-  -DCMAKE_CXX_FLAGS_RELEASE="-Os -DNDEBUG" >/dev/null
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
 cmake --build "$OUT/game" -j "$JOBS" --target quen
 
 # The assets as the page downloads them: the sounds as Ogg Vorbis, the fonts as subsets.
@@ -67,11 +70,12 @@ sizes="\"quen.wasm\": $(stat -c %s "$DIST/quen.wasm"), \"quen.data\": $(stat -c 
 sed -e "s|^  const SIZES = .*// @SIZES@\$|  const SIZES = { $sizes };|" web/quen-page.js >"$DIST/quen-page.js"
 grep -q "const SIZES = { \"quen.wasm\": [1-9]" "$DIST/quen-page.js" || { echo "web.sh: the page's sizes were not written" >&2; exit 1; }
 cp dist/icons/quen.svg "$DIST/icons/"
-# The app icons as 256-colour palettes (the service worker fetches them on the first visit): less
-# than half the bytes, no difference one can see at an icon's size. The page's touch icon is the
+# The app icons as 256-colour palettes without dithering (the service worker fetches them on the
+# first visit): a fourth of the bytes, no difference one can see at an icon's size; dithering's
+# noise is most of what a palette image costs. The page's touch icon is the
 # 192-pixel one; the 256-pixel one is the desktop install's.
 for size in 192 512; do
-  pngquant --speed=1 --strip --force --output "$DIST/icons/quen-$size.png" 256 "dist/icons/quen-$size.png" ||
+  pngquant --speed=1 --strip --nofs --force --output "$DIST/icons/quen-$size.png" 256 "dist/icons/quen-$size.png" ||
     cp "dist/icons/quen-$size.png" "$DIST/icons/"
 done
 # The service worker caches exactly this build, named by what it holds.

@@ -83,10 +83,20 @@ PictureAsset Resources::picture(const std::string& path) {
     if (path.rfind("emoji:", 0) == 0) {
         a.natural = {128, 128};
     } else {
-        fs::path f = pictureFile(path);
-        if (f.empty()) throw std::runtime_error("missing picture: " + path + " (no img/" + path + ".svg or .png)");
-        std::string bytes = readFile(fs::relative(f, root_).string());
-        a.natural = f.extension() == ".svg" ? svgSize(bytes) : pngSize(bytes);
+        // The first of the two files there is, read straight away: the templates ask this of every
+        // picture they name, and each extra look at the file system is a call out of the module in
+        // the browser.
+        bool found = false;
+        for (const char* ext : {".svg", ".png"}) {
+            const fs::path file = root_ / "img" / (path + ext);
+            FileRead r = readWholeFile(file);
+            if (r.result == FileRead::Result::Missing) continue;
+            if (!r.ok()) throw std::runtime_error("cannot read " + file.string() + ": " + r.problem());
+            a.natural = ext[1] == 's' ? svgSize(r.text) : pngSize(r.text);
+            found = true;
+            break;
+        }
+        if (!found) throw std::runtime_error("missing picture: " + path + " (no img/" + path + ".svg or .png)");
     }
     pictures_[path] = a;
     return a;

@@ -41,6 +41,9 @@ struct LoadContext {
     // Whether a class has a handler, per "Class.method" asked: the answer builds a whole component
     // of the class (a screen, with all it holds), once per handler rather than once per button.
     std::map<std::string, bool> handlers;
+    // Each file read and parsed once per load, however many templates include it (a dialog's frame
+    // is included by most screens).
+    std::map<std::string, std::shared_ptr<const json>> parsed;
 };
 
 [[noreturn]] void fail(const std::string& file, const Node* n, const std::string& msg) {
@@ -441,7 +444,8 @@ void applyNodeKeys(LoadContext& ctx, Node* n, const json& j, const std::string& 
 }
 
 std::shared_ptr<const json> parseFile(LoadContext& ctx, const std::string& path) {
-    if (auto kept = ctx.res.keptTemplate(path)) return kept;
+    if (auto seen = ctx.parsed.find(path); seen != ctx.parsed.end()) return seen->second;
+    if (auto kept = ctx.res.keptTemplate(path)) return ctx.parsed[path] = kept;
     std::string rel = path + ".json";
     std::string text;
     try {
@@ -455,6 +459,7 @@ std::shared_ptr<const json> parseFile(LoadContext& ctx, const std::string& path)
     auto j = std::make_shared<const json>(parseJson<json>(text, problem, /*ignoreComments=*/true));
     if (problem) throw TemplateError(rel + ": " + problem.message());
     ctx.res.keepTemplate(path, j);
+    ctx.parsed[path] = j;
     return j;
 }
 
@@ -507,7 +512,7 @@ void awakeInTreeOrder(Node* n, const std::set<Component*>& made) {
 }
 
 std::unique_ptr<Node> load(Resources& res, const std::string& path, Node* sceneRoot, bool wholeScene) {
-    LoadContext ctx{res, sceneRoot, {}, {}, {}, {}, {}};
+    LoadContext ctx{res, sceneRoot, {}, {}, {}, {}, {}, {}, {}};
     auto root = buildFile(ctx, path);
     if (wholeScene)
         if (const Node* open = firstIn(root.get(), ctx.openButtons))

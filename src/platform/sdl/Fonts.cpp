@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/FileRead.h"
+
 namespace plat::sdl {
 
 namespace {
@@ -17,6 +19,24 @@ constexpr int kNotoCjkScIndex = 2;
 std::mutex& facesLock() {
     static std::mutex m;
     return m;
+}
+
+// A font file this small (the browser's subsets) is read once and every size opens from memory:
+// the font library reads its file in many small pieces as it opens a face and loads glyphs, and in
+// the browser each piece is a call out of the module. The system's CJK collections, tens of MB,
+// are read from their files as they are used. Called under facesLock; kept for the run (a game
+// uses three faces at most).
+constexpr std::uintmax_t kInMemoryFontBytes = 8u << 20;
+
+const std::string* fontBytes(const std::string& file) {
+    static std::map<std::string, std::unique_ptr<const std::string>> kept;
+    if (auto it = kept.find(file); it != kept.end()) return it->second.get();
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size > kInMemoryFontBytes) return nullptr;
+    FileRead r = readWholeFile(file, kInMemoryFontBytes);
+    if (!r.ok()) return nullptr;  // opened from the file, which reports why
+    return (kept[file] = std::make_unique<const std::string>(std::move(r.text))).get();
 }
 
 }  // namespace
@@ -66,7 +86,10 @@ TTF_Font* FontCache::open(const FontFace& face, int px, const std::string& what)
     TTF_Font* f = nullptr;
     {
         std::lock_guard lk(facesLock());
-        f = TTF_OpenFontIndex(face.file.c_str(), px, face.index);
+        if (const std::string* bytes = fontBytes(face.file))
+            f = TTF_OpenFontIndexRW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1, px, face.index);
+        else
+            f = TTF_OpenFontIndex(face.file.c_str(), px, face.index);
     }
     if (!f)
         warnOnce("font:" + face.file, "cannot open " + what + " font " + face.file + " (face " +

@@ -250,6 +250,11 @@ size_t TreeRenderer::collectShown(Engine& engine) {
     return 0;
 }
 
+float TreeRenderer::openingDensity(float area) const {
+    if (!live_) return 1.0f;
+    return area * 4 >= (2 * kHalfW) * (2 * kHalfH) ? kOpeningDensityLarge : kOpeningDensity;
+}
+
 TreeRenderer::ShownRasters TreeRenderer::planShownRasters(size_t firstSeen) {
     // The pictures shown, each at its size, to be rasterised side by side and large ones in bands,
     // so the frame waits for the slowest band rather than for every picture in turn.
@@ -261,7 +266,7 @@ TreeRenderer::ShownRasters TreeRenderer::planShownRasters(size_t firstSeen) {
         const fs::path& file = fileOf(pic->asset.path);
         if (file.empty() || file.extension() != ".svg") continue;
         ScreenRect r = toScreen(n->worldRect());
-        const float density = pixelScale_ * openingDensity();
+        const float density = pixelScale_ * openingDensity(r.w * r.h);
         const int pw = std::clamp(int(std::lround(r.w * density)), 1, kMaxRaster);
         const int ph = std::clamp(int(std::lround(r.h * density)), 1, kMaxRaster);
         std::string key = rasterKey(pic->asset.path, pw, ph);
@@ -273,7 +278,8 @@ TreeRenderer::ShownRasters TreeRenderer::planShownRasters(size_t firstSeen) {
     constexpr int kBandPixels = 160 * 1024;
     for (const ShownRasters::Want& w : plan.wants) {
         const std::string sized = sizedSvg(w.path, fileOf(w.path), w.pw, w.ph);
-        const int bands = std::clamp(w.pw * w.ph / kBandPixels, 1, 8);
+        // Bands only pay where threads make them side by side: each parses the whole file.
+        const int bands = kThreaded ? std::clamp(w.pw * w.ph / kBandPixels, 1, 8) : 1;
         const size_t first = plan.jobs.size();
         for (int b = 0; b < bands; ++b) {
             const int y0 = w.ph * b / bands, y1 = w.ph * (b + 1) / bands;

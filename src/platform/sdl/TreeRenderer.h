@@ -159,13 +159,16 @@ private:
         std::vector<std::pair<size_t, size_t>> bandsOf;  // per want: first job, count
     };
     ShownRasters planShownRasters(size_t firstSeen);
-    // The density, as a part of the frame's, that a live window's first frame rasterises its SVGs
-    // at. With threads they are made while the window opens, so exactly. Without (the browser) the
-    // page waits for each in turn, at a phone's density about half of what stands between the page
-    // and its first frame: there they are made at half the density, drawn scaled, and the exact
-    // ones follow between frames as for any picture drawn at another size.
+    // The density, as a part of the frame's, that a live window's first frame rasterises an SVG
+    // at that covers `area` canvas units. With threads they are made while the window opens, so
+    // exactly. Without (the browser) the page waits for each in turn: there they are made at half
+    // the density, drawn scaled, and the exact ones follow between frames as for any picture drawn
+    // at another size. A picture that covers a fourth of the canvas or more (a background, whose
+    // cost grows with its pixels) is made at a third: soft colour fields lose nothing one sees in
+    // the moment before the exact one comes.
     static constexpr float kOpeningDensity = kThreaded ? 1.0f : 0.5f;
-    float openingDensity() const { return live_ ? kOpeningDensity : 1.0f; }
+    static constexpr float kOpeningDensityLarge = kThreaded ? 1.0f : 0.34f;
+    float openingDensity(float area) const;
     // A raster made away from the renderer, waiting for its texture.
     struct MadeRaster {
         std::string key, path;
