@@ -902,27 +902,6 @@ TEST_F(RendererShot, AVoiceIdKeptAfterItsClipNeverTouchesTheNextClip) {
     EXPECT_EQ(audio->play("sound/no_such_clip", false, 1.0f), 0);
 }
 
-TEST_F(RendererShot, TwoLoopsAtOnceEachKeepTheirOwnVoice) {
-    // The first loop is streamed, the second (the stream is taken) is played as a clip.
-    auto audio = sdl::makeAudio(*assets_);
-    if (dynamic_cast<RecordingAudio*>(audio.get())) GTEST_SKIP() << "no audio driver at all";
-    int streamed = audio->play("sound/tone", true, 0.5f);
-    int clip = audio->play("sound/tone", true, 0.5f);
-    ASSERT_NE(streamed, 0);
-    ASSERT_NE(clip, 0);
-    EXPECT_NE(streamed, clip);
-    audio->stop(streamed);
-    EXPECT_FALSE(audio->isPlaying(streamed));
-    EXPECT_TRUE(audio->isPlaying(clip)) << "stopping one loop stopped the other";
-    int again = audio->play("sound/tone", true, 0.5f);  // the stream is free again
-    EXPECT_TRUE(audio->isPlaying(again));
-    audio->stop(streamed);  // stale: the stream now sounds another voice
-    EXPECT_TRUE(audio->isPlaying(again));
-    audio->stop(clip);
-    audio->stop(again);
-    EXPECT_FALSE(audio->isPlaying(clip) || audio->isPlaying(again));
-}
-
 TEST_F(RendererShot, DeferredAudioKeepsWhatWasAskedUntilTheDeviceOpens) {
     auto audio = sdl::makeDeferredAudio(*assets_);
     int music = audio->play("sound/tone", true, 0.5f);   // the menu loop, asked for on the first frame

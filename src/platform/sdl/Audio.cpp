@@ -43,14 +43,6 @@ struct ChunkDeleter {
     void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
 };
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
-struct MusicDeleter {
-    void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
-};
-// A loop streamed from its file's bytes, which it reads from as it plays.
-struct Streamed {
-    std::string bytes;
-    std::unique_ptr<Mix_Music, MusicDeleter> music;
-};
 
 class MixerAudio;
 MixerAudio* gOpenMixer = nullptr;
@@ -66,17 +58,6 @@ public:
 
     int play(const std::string& clip, bool loop, float volume) override {
         if (!open_ || (gPaused && !loop)) return 0;
-        // A loop (the menu's and the battle's music, seconds long) is streamed while the stream is
-        // free: decoded a piece at a time as it sounds, where a clip is decoded and converted whole
-        // before it starts, a long stall of the page's thread in the browser.
-        if (loop && !Mix_PlayingMusic())
-            if (Mix_Music* m = music(clip)) {
-                Mix_VolumeMusic(int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-                if (Mix_PlayMusic(m, -1) == 0) {
-                    if (gPaused) Mix_PauseMusic();
-                    return voiceOn(kStream);
-                }
-            }
         Mix_Chunk* c = chunk(clip);
         if (!c) return 0;
         int ch = 0;
@@ -91,20 +72,21 @@ public:
             return 0;
         }
         if (gPaused) Mix_Pause(ch);
-        return voiceOn(ch);
+        generation_ = generation_ % kMaxGeneration + 1;
+        gen_[size_t(ch)] = generation_;
+        return int(generation_) * kChannels + ch + 1;
     }
 
     void stop(int voice) override {
         int ch = channelOf(voice);
         if (ch < 0) return;
-        if (ch == kStream) Mix_HaltMusic();
-        else Mix_HaltChannel(ch);
+        Mix_HaltChannel(ch);
         gen_[size_t(ch)] = 0;
     }
 
     bool isPlaying(int voice) const override {
         int ch = channelOf(voice);
-        return ch >= 0 && (ch == kStream ? Mix_PlayingMusic() : Mix_Playing(ch));
+        return ch >= 0 && Mix_Playing(ch);
     }
 
     // Lets go of every chunk and the device; later calls play nothing.
@@ -112,45 +94,21 @@ public:
         if (!open_) return;
         open_ = false;
         Mix_HaltChannel(-1);
-        Mix_HaltMusic();
         chunks_.clear();
-        streamed_.clear();
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         if (gOpenMixer == this) gOpenMixer = nullptr;
     }
 
 private:
-    // The mixer's channels, then the one music stream.
-    static constexpr int kStream = kChannels, kSlots = kChannels + 1;
-    static constexpr uint32_t kMaxGeneration = (uint32_t(INT32_MAX) - kSlots) / kSlots;
+    static constexpr uint32_t kMaxGeneration = (uint32_t(INT32_MAX) - kChannels) / kChannels;
 
-    int voiceOn(int slot) {
-        generation_ = generation_ % kMaxGeneration + 1;
-        gen_[size_t(slot)] = generation_;
-        return int(generation_) * kSlots + slot + 1;
-    }
-
-    // The slot of a voice that is still the latest on it, else -1.
+    // The channel of a voice that is still the latest on it, else -1.
     int channelOf(int voice) const {
         if (!open_ || voice <= 0) return -1;
-        int ch = (voice - 1) % kSlots;
-        uint32_t g = uint32_t((voice - 1) / kSlots);
+        int ch = (voice - 1) % kChannels;
+        uint32_t g = uint32_t((voice - 1) / kChannels);
         return g != 0 && gen_[size_t(ch)] == g ? ch : -1;
-    }
-
-    // The clip as a stream, or nullptr where it cannot be streamed (it is then played as a clip,
-    // which reports why it cannot be played at all).
-    Mix_Music* music(const std::string& clip) {
-        auto it = streamed_.find(clip);
-        if (it != streamed_.end()) return it->second.music.get();
-        Streamed& s = streamed_[clip];
-        FileRead bytes = readWholeFile(clipFile(root_, clip));
-        if (bytes.ok()) {
-            s.bytes = std::move(bytes.text);
-            s.music.reset(Mix_LoadMUS_RW(SDL_RWFromConstMem(s.bytes.data(), int(s.bytes.size())), 1));
-        }
-        return s.music.get();
     }
 
     Mix_Chunk* chunk(const std::string& clip) {
@@ -169,8 +127,7 @@ private:
 
     std::filesystem::path root_;
     std::map<std::string, ChunkPtr> chunks_;
-    std::map<std::string, Streamed> streamed_;
-    std::array<uint32_t, kSlots> gen_{};
+    std::array<uint32_t, kChannels> gen_{};
     uint32_t generation_ = 0;
     bool open_ = true;
 };
@@ -293,13 +250,8 @@ void pauseAudio(bool paused) {
     if (gPaused == paused) return;
     gPaused = paused;
     if (!gOpenMixer) return;
-    if (paused) {
-        Mix_Pause(-1);
-        Mix_PauseMusic();
-    } else {
-        Mix_Resume(-1);
-        Mix_ResumeMusic();
-    }
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
 }
 
 void shutdownAudio() {
