@@ -92,7 +92,7 @@ PictureAsset Resources::picture(const std::string& path) {
             FileRead r = readWholeFile(file);
             if (r.result == FileRead::Result::Missing) continue;
             if (!r.ok()) throw std::runtime_error("cannot read " + file.string() + ": " + r.problem());
-            a.natural = ext[1] == 's' ? svgSize(r.text) : pngSize(r.text);
+            a.natural = std::string_view(ext) == ".svg" ? svgSize(r.text) : pngSize(r.text);
             found = true;
             break;
         }
