@@ -298,8 +298,9 @@ bool TreeRenderer::prepare(Engine& engine, float pixelScale, double budgetSecond
     }
     // What is made here counts against no frame.
     madeThisFrame_ = 0;
-    // A scan that was due but did not fit is work left too: it may find more to make.
-    const bool scanDue = !scanned && frame_ >= nextScan_;
+    // A scan that was due but did not fit the budget is work left too: it may find more to make.
+    // (A budget of nothing only asks what is known to be left.)
+    const bool scanDue = budgetSeconds > 0 && !scanned && frame_ >= nextScan_;
     return !wantedLabels_.empty() || !wantedPictures_.empty() || !ready_.empty() || !svgOf_.empty() ||
            !textsAtWorker_.empty() || upload_ || scanDue;
 }
