@@ -1,6 +1,7 @@
 #include "platform/sdl/TextRender.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 
 #include "platform/sdl/TextLayout.h"
@@ -155,10 +156,14 @@ TextImage renderText(FontCache& fonts, const std::string& text, const TextStyle&
     TTF_Font* emoji = ascii ? nullptr : fonts.emoji();
 
     auto runs = parseRichText(text, style.color);
+    // Wrapped text is measured a character at a time, and a paragraph repeats many of its
+    // characters: each is shaped once.
+    std::unordered_map<std::string, int> widths;
     auto measure = [&](std::string_view s) {
-        int w = 0;
-        for (auto& seg : splitByFont(s, font, emoji)) w += segmentWidth(seg, font, emoji, style.px);
-        return w;
+        auto [at, fresh] = widths.try_emplace(std::string(s), 0);
+        if (fresh)
+            for (auto& seg : splitByFont(s, font, emoji)) at->second += segmentWidth(seg, font, emoji, style.px);
+        return at->second;
     };
     auto lines = breakLines(runs, style.wrapPx, measure);
     if (lines.empty()) return out;
