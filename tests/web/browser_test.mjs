@@ -408,9 +408,9 @@ try {
   const server = spawn("python3", [path.join(here, "../../scripts/web_serve.py"), "--port", String(port), dist],
                        { stdio: ["ignore", "pipe", "ignore"] });
   await new Promise((r) => { server.stdout.once("data", r); setTimeout(r, 5000); });
-  const head = (file, encoding) => new Promise((resolve) => {
+  const head = (file, encoding, extra = {}) => new Promise((resolve) => {
     const req = http.request({ host: "127.0.0.1", port, path: file, method: "HEAD",
-                               headers: encoding ? { "Accept-Encoding": encoding } : {} },
+                               headers: { ...(encoding ? { "Accept-Encoding": encoding } : {}), ...extra } },
                              (res) => { res.resume(); resolve(res); });
     req.on("error", () => resolve(null));
     req.end();
@@ -423,6 +423,17 @@ try {
           (sent ? Number(res.headers["content-length"]) < wasmSize : Number(res.headers["content-length"]) === wasmSize),
       "web_serve.py sends quen.wasm as " + (sent || "plain") + " for Accept-Encoding \"" + asked + "\"");
   }
+  // Revalidating an unchanged file costs no body (the service worker's copy after a first visit);
+  // each encoding has a tag of its own, so the gzip form's tag never answers for the brotli one.
+  const br = await head("/quen.wasm", "br"), gz = await head("/quen.wasm", "gzip");
+  const tag = (res) => (res && res.headers.etag) || "";
+  const same = await head("/quen.wasm", "br", { "If-None-Match": tag(br) });
+  const listed = await head("/quen.wasm", "br", { "If-None-Match": "\"other\", W/" + tag(br) });
+  const other = await head("/quen.wasm", "br", { "If-None-Match": tag(gz) });
+  check(tag(br) !== "" && tag(br) !== tag(gz) && same && same.statusCode === 304 && listed && listed.statusCode === 304 &&
+        other && other.statusCode === 200 && other.headers["content-encoding"] === "br",
+    "web_serve.py answers a revalidation of the same form with 304 and of another with the file (" +
+    [tag(br), tag(gz), same && same.statusCode, listed && listed.statusCode, other && other.statusCode].join(", ") + ")");
   const outside = await head("/../../README.md", "");
   check(outside && outside.statusCode === 404, "web_serve.py serves nothing outside its folder");
   server.kill();
