@@ -303,6 +303,38 @@ try {
   check(wasm.length > 0 && wasm.every((f) => f.encoding === "br" || f.encoding === "gzip"),
     "the build's files are sent precompressed (" + JSON.stringify(wasm.slice(0, 1)) + ")");
 
+  // ---- The loading screen is the page's first paint and stays its largest: every largest paint is
+  // of the loading screen, the last one made in the first paint; no file of the game is asked for
+  // before that paint (a download ended before it would count as holding it back); nothing shifts.
+  {
+    const ctx = await browser.createBrowserContext();
+    const p = await openPhonePage(ctx);
+    await p.goto(srv.url + "?" + OPTIONS + "&slot=firstpaint");
+    await p.waitForFunction(() => window.quenFrames.count > 0, { timeout: 60000 }).catch(() => {});
+    const seen = await p.evaluate(() => new Promise((resolve) => {
+      const got = {};
+      const take = (type, map) => new PerformanceObserver((l) => { got[type] = l.getEntries().map(map); })
+        .observe({ type, buffered: true });
+      take("paint", (e) => [e.name, e.startTime]);
+      take("largest-contentful-paint", (e) => [e.element ? (e.element.closest("#loading") ? "loading" : e.element.tagName) : "gone", e.startTime]);
+      take("layout-shift", (e) => e.value);
+      setTimeout(() => {
+        const fcp = (got.paint || []).find((e) => e[0] === "first-contentful-paint");
+        const early = performance.getEntriesByType("resource")
+          .filter((r) => /\/quen[^/]*\.(js|wasm|data)$/.test(new URL(r.name).pathname) && fcp && r.startTime < fcp[1])
+          .map((r) => new URL(r.name).pathname);
+        resolve({ fcp: fcp ? fcp[1] : null, lcp: got["largest-contentful-paint"] || [], shifts: got["layout-shift"] || [],
+                  early, frames: window.quenFrames.count });
+      }, 200);
+    }));
+    const last = seen.lcp[seen.lcp.length - 1];
+    check(seen.frames > 0 && seen.fcp !== null && seen.lcp.length > 0 && seen.lcp.every((e) => e[0] === "loading") &&
+          last[1] === seen.fcp && seen.early.length === 0 && seen.shifts.length === 0,
+      "the loading screen is the first and the largest paint, no game file is asked for before it, nothing shifts " +
+      JSON.stringify(seen));
+    await ctx.close();
+  }
+
   // ---- A first visit on a slow network sees the loading screen, with what is loaded, before the
   // first frame.
   {
