@@ -2,6 +2,7 @@
 # Lighthouse's scores of the served web game (performance, goal 90; accessibility, best practices, SEO, goal 100):
 # the pinned Lighthouse from bench/lighthouse's lock file, Debian's chromium, the build in DIST
 # (default build-web/dist, made by scripts/web.sh) served by scripts/web_serve.py on PORT (8312).
+# Performance is the median of QUEN_LIGHTHOUSE_RUNS runs (3), each printed with its largest paint.
 #
 #   bench/web_lighthouse.sh [DIST] [PORT]
 set -euo pipefail

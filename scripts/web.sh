@@ -64,7 +64,11 @@ mkdir -p "$DIST/icons"
 (cd "$PACK" && python3 /usr/share/emscripten/tools/file_packager.py ../dist/quen.data \
    --preload assets@/assets fonts@/fonts --js-output=../dist/quen-data.js --no-node >/dev/null)
 cp "$OUT/game/quen.js" "$OUT/game/quen.wasm" "$DIST/"
-cp web/index.html web/manifest.webmanifest "$DIST/"
+cp web/manifest.webmanifest "$DIST/"
+# The loading screen's icon goes into the page itself, so it is painted at once with the name.
+sed -e '/<!-- @ICON@ -->/{' -e 'r dist/icons/quen.svg' -e 'd' -e '}' web/index.html >"$DIST/index.html"
+grep -q '<svg xmlns=' "$DIST/index.html" && ! grep -q '@ICON@' "$DIST/index.html" ||
+  { echo "web.sh: the icon was not written into the page" >&2; exit 1; }
 # The loading screen counts against the sizes of this build's two large files.
 sizes="\"quen.wasm\": $(stat -c %s "$DIST/quen.wasm"), \"quen.data\": $(stat -c %s "$DIST/quen.data")"
 sed -e "s|^  const SIZES = .*// @SIZES@\$|  const SIZES = { $sizes };|" web/quen-page.js >"$DIST/quen-page.js"

@@ -2,7 +2,9 @@
 """Serves the web build the way a static host should (README, "The game in a browser"):
 the types a browser insists on, each file in the precompressed form the browser accepts (.br, then
 .gz, with Content-Encoding and Vary), the service worker and the page always revalidated, the other
-files revalidated too since their names do not change between builds.
+files revalidated too since their names do not change between builds. Every answer carries an ETag,
+so a revalidation of an unchanged file is a 304 without a body: the service worker's copy of the
+build, made right after a first visit, then fetches nothing again.
 
     python3 scripts/web_serve.py [--port N] [--bind ADDRESS] DIST
 """
@@ -18,6 +20,15 @@ TYPES = {
     ".png": "image/png", ".svg": "image/svg+xml", ".qs": "text/plain; charset=utf-8",
 }
 ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+
+
+def etag_matches(header, etag):
+    """Whether If-None-Match names this entity tag (weakly compared, as a GET allows) or is "*"."""
+    for tag in (header or "").split(","):
+        tag = tag.strip()
+        if tag == "*" or (tag[2:] if tag.startswith("W/") else tag) == etag:
+            return True
+    return False
 
 
 def accepted(header):
@@ -69,10 +80,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 break
         with open(chosen, "rb") as f:
             data = f.read()
+            st = os.fstat(f.fileno())
+        # Named by the form sent, its size and its time: each encoding is an entity of its own.
+        etag = '"%x-%x-%s"' % (st.st_size, st.st_mtime_ns, encoding or "identity")
+        if etag_matches(self.headers.get("If-None-Match"), etag):
+            self.send_response(304)
+            self.send_header("ETag", etag)
+            self.send_header("Cache-Control", "no-cache")
+            self.send_header("Vary", "Accept-Encoding")
+            self.end_headers()
+            return
         self.send_response(200)
         self.send_header("Content-Type", TYPES.get(ext, "application/octet-stream"))
         self.send_header("Content-Length", str(len(data)))
         self.send_header("Cache-Control", "no-cache")
+        self.send_header("ETag", etag)
         self.send_header("Vary", "Accept-Encoding")
         if os.path.basename(file) == "sw.js":
             self.send_header("Service-Worker-Allowed", "./")

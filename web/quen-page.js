@@ -10,7 +10,7 @@ var Module;
   const params = new URLSearchParams(location.search);
   const $ = (id) => document.getElementById(id);
   const output = [];
-  window.quenFrames = { count: 0, first: 0, recent: [] };
+  window.quenFrames = window.quenFrames || { count: 0, first: 0, recent: [] };
   let shownFault = false;
   let started = false;  // the game has drawn its first frame
 
@@ -129,8 +129,11 @@ var Module;
     return new Response(stream, { status: response.status, statusText: response.statusText,
                                   headers: { "Content-Type": "application/wasm" } });
   }
+  // The module's download starts with this script, beside quen.js's, not after it has run.
+  const wasmFetch = refused.length ? null : fetch("quen.wasm", { credentials: "same-origin" });
+  if (wasmFetch) wasmFetch.catch(() => {});  // a failure is shown when the game asks for the module
   function instantiateWasm(imports, receive) {
-    const got = fetch("quen.wasm", { credentials: "same-origin" }).then((r) => {
+    const got = (wasmFetch || fetch("quen.wasm", { credentials: "same-origin" })).then((r) => {
       if (!r.ok) throw new Error("quen.wasm: " + r.status + " " + r.statusText);
       return r;
     });
@@ -140,6 +143,19 @@ var Module;
     compile.then((result) => { loaded["quen.wasm"] = SIZES["quen.wasm"]; receive(result.instance, result.module); })
       .catch((e) => notice("游戏下载失败", "请检查网络后重新开始。(" + e.message + ")"));
     return {};
+  }
+
+  // ---- the offline copy: the service worker is registered a second after the game's first frame.
+  // Its install fetches the whole build once more (answered by the browser's cache where the server
+  // revalidates); started any earlier, on a phone's network it would share the line with the page's
+  // own download of the module and the data, and its start with the first frame's work.
+  let registerWorker = () => {};
+  if ("serviceWorker" in navigator && !params.has("nosw")) {
+    registerWorker = () => {
+      registerWorker = () => {};
+      setTimeout(() => navigator.serviceWorker.register("sw.js").catch((e) =>
+        console.warn("quen: no offline start: " + e.message)), 1000);
+    };
   }
 
   // ---- saves: the data folder is read from IndexedDB before the game starts, and written back
@@ -337,6 +353,7 @@ var Module;
         $("loading").hidden = true;
         guardBack();
         checkTurn();
+        registerWorker();
       }
       f.recent.push(ms);
       if (f.recent.length > 600) f.recent.shift();
@@ -358,8 +375,6 @@ var Module;
   }
 
   if ("serviceWorker" in navigator && !params.has("nosw")) {
-    window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch((e) =>
-      console.warn("quen: no offline start: " + e.message)));
     // A new build was fetched in the background; it is used from the next start.
     navigator.serviceWorker.addEventListener("message", (ev) => {
       if (ev.data && ev.data.quenUpdate) { window.quenUpdateReady = true; console.log("[quen] 新版本已下载，下次打开时使用"); }

@@ -303,6 +303,38 @@ try {
   check(wasm.length > 0 && wasm.every((f) => f.encoding === "br" || f.encoding === "gzip"),
     "the build's files are sent precompressed (" + JSON.stringify(wasm.slice(0, 1)) + ")");
 
+  // ---- The loading screen is the page's first paint and stays its largest: every largest paint is
+  // of the loading screen, the last one made in the first paint; no file of the game is asked for
+  // before that paint (a download ended before it would count as holding it back); nothing shifts.
+  {
+    const ctx = await browser.createBrowserContext();
+    const p = await openPhonePage(ctx);
+    await p.goto(srv.url + "?" + OPTIONS + "&slot=firstpaint");
+    await p.waitForFunction(() => window.quenFrames.count > 0, { timeout: 60000 }).catch(() => {});
+    const seen = await p.evaluate(() => new Promise((resolve) => {
+      const got = {};
+      const take = (type, map) => new PerformanceObserver((l) => { got[type] = l.getEntries().map(map); })
+        .observe({ type, buffered: true });
+      take("paint", (e) => [e.name, e.startTime]);
+      take("largest-contentful-paint", (e) => [e.element ? (e.element.closest("#loading") ? "loading" : e.element.tagName) : "gone", e.startTime]);
+      take("layout-shift", (e) => e.value);
+      setTimeout(() => {
+        const fcp = (got.paint || []).find((e) => e[0] === "first-contentful-paint");
+        const early = performance.getEntriesByType("resource")
+          .filter((r) => /\/quen[^/]*\.(js|wasm|data)$/.test(new URL(r.name).pathname) && fcp && r.startTime < fcp[1])
+          .map((r) => new URL(r.name).pathname);
+        resolve({ fcp: fcp ? fcp[1] : null, lcp: got["largest-contentful-paint"] || [], shifts: got["layout-shift"] || [],
+                  early, frames: window.quenFrames.count });
+      }, 200);
+    }));
+    const last = seen.lcp[seen.lcp.length - 1];
+    check(seen.frames > 0 && seen.fcp !== null && seen.lcp.length > 0 && seen.lcp.every((e) => e[0] === "loading") &&
+          last[1] === seen.fcp && seen.early.length === 0 && seen.shifts.length === 0,
+      "the loading screen is the first and the largest paint, no game file is asked for before it, nothing shifts " +
+      JSON.stringify(seen));
+    await ctx.close();
+  }
+
   // ---- A first visit on a slow network sees the loading screen, with what is loaded, before the
   // first frame.
   {
@@ -408,9 +440,9 @@ try {
   const server = spawn("python3", [path.join(here, "../../scripts/web_serve.py"), "--port", String(port), dist],
                        { stdio: ["ignore", "pipe", "ignore"] });
   await new Promise((r) => { server.stdout.once("data", r); setTimeout(r, 5000); });
-  const head = (file, encoding) => new Promise((resolve) => {
+  const head = (file, encoding, extra = {}) => new Promise((resolve) => {
     const req = http.request({ host: "127.0.0.1", port, path: file, method: "HEAD",
-                               headers: encoding ? { "Accept-Encoding": encoding } : {} },
+                               headers: { ...(encoding ? { "Accept-Encoding": encoding } : {}), ...extra } },
                              (res) => { res.resume(); resolve(res); });
     req.on("error", () => resolve(null));
     req.end();
@@ -423,6 +455,17 @@ try {
           (sent ? Number(res.headers["content-length"]) < wasmSize : Number(res.headers["content-length"]) === wasmSize),
       "web_serve.py sends quen.wasm as " + (sent || "plain") + " for Accept-Encoding \"" + asked + "\"");
   }
+  // Revalidating an unchanged file costs no body (the service worker's copy after a first visit);
+  // each encoding has a tag of its own, so the gzip form's tag never answers for the brotli one.
+  const br = await head("/quen.wasm", "br"), gz = await head("/quen.wasm", "gzip");
+  const tag = (res) => (res && res.headers.etag) || "";
+  const same = await head("/quen.wasm", "br", { "If-None-Match": tag(br) });
+  const listed = await head("/quen.wasm", "br", { "If-None-Match": "\"other\", W/" + tag(br) });
+  const other = await head("/quen.wasm", "br", { "If-None-Match": tag(gz) });
+  check(tag(br) !== "" && tag(br) !== tag(gz) && same && same.statusCode === 304 && listed && listed.statusCode === 304 &&
+        other && other.statusCode === 200 && other.headers["content-encoding"] === "br",
+    "web_serve.py answers a revalidation of the same form with 304 and of another with the file (" +
+    [tag(br), tag(gz), same && same.statusCode, listed && listed.statusCode, other && other.statusCode].join(", ") + ")");
   const outside = await head("/../../README.md", "");
   check(outside && outside.statusCode === 404, "web_serve.py serves nothing outside its folder");
   server.kill();
