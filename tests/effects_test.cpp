@@ -155,6 +155,22 @@ TEST_F(Effects, ABreathingNodeKeepsTheGroupItAlreadyHasAndStaysWithinRange) {
     }
 }
 
+TEST_F(Effects, ABreathingNodeHoldsStillWhileWhatCoversItShows) {
+    plat::Node* n = plat::makeChild(layer(), "img_glow");
+    plat::Node* cover = plat::makeChild(layer(), "dialog");
+    auto* c = n->add<Quen::ImgOpacityController>();
+    c->holdWhileShown = cover;
+    frame();
+    auto* group = n->get<plat::OpacityGroup>();
+    ASSERT_NE(group, nullptr);
+    const float held = group->alpha;
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(group->alpha, held) << "the pulse changed under the dialog";
+    cover->hide();
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_NE(group->alpha, held) << "the pulse did not resume once the dialog went";
+}
+
 // ---------------------------------------------------------------- ImgHaoshi
 
 class FlyingStone : public Effects {

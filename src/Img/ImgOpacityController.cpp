@@ -19,7 +19,7 @@ void ImgOpacityController::start() {
 }
 
 void ImgOpacityController::fixedTick(float step) {
-    if (!canvasGroup) return;
+    if (!canvasGroup || (holdWhileShown && holdWhileShown->shownInTree())) return;
     float& a = canvasGroup->alpha;
     if (increasing) {
         a = std::min(1.0f, a + changeSpeed * step);

@@ -17,6 +17,9 @@ public:
     float changeSpeed = 0.5f;
     bool increasing = true;
     plat::OpacityGroup* canvasGroup = nullptr;
+    // While this node shows (a dialog that covers the pulse), the pulse holds still: a change
+    // nobody can see would still be drawn again every frame.
+    const plat::Node* holdWhileShown = nullptr;
 };
 
 }  // namespace Quen

@@ -1,7 +1,9 @@
 #include "UI/UI_Cover.h"
 
 #include "App/App.h"
+#include "Img/ImgOpacityController.h"
 #include "UI/UI_Change.h"
+#include "UI/UI_Logo.h"
 #include "UI/UI_Main.h"
 
 namespace Quen {
@@ -25,6 +27,10 @@ plat::SoundChannel* menuMusic() {
 void UI_Cover::show() {
     node()->show();
     dealSet();
+    // The consent screen covers the hero's glow whole until the player agrees.
+    if (plat::Node* glow = node()->find("hero/img_glow"))
+        if (auto* pulse = glow->get<ImgOpacityController>())
+            if (App* app = App::Instance(); app && app->ui_logo) pulse->holdWhileShown = app->ui_logo->node();
     if (App::is_sound() == 1)
         if (auto* m = menuMusic()) m->play();
 }
