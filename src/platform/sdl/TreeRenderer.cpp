@@ -182,6 +182,7 @@ void TreeRenderer::clear() {
     pictureBytes_ = 0;
     wantedPictures_.clear();
     wantedLabels_.clear();
+    aheadLabels_.clear();
     wantedLabelSet_.clear();
     wantedKeys_.clear();
     lastRaster_.clear();
