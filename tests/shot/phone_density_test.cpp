@@ -46,12 +46,14 @@ protected:
         canvas->draw(plat::engine());
         canvas->idle(plat::engine(), ahead);
     }
-    // Frames until the work between them has nothing left (the raster thread made all it was given).
+    // Frames until the work between them has nothing left (the raster thread made all it was given),
+    // for longer than a scan of the tree takes to come round and find more.
     void settle() {
-        for (int i = 0; i < 20000; ++i) {
+        for (int i = 0, quiet = 0; i < 20000; ++i) {
             frame();
             canvas->draw(plat::engine());
-            if (!canvas->idle(plat::engine(), 0.05)) return;
+            quiet = canvas->idle(plat::engine(), 0.05) ? 0 : quiet + 1;
+            if (quiet > 31) return;
             SDL_Delay(1);
         }
         FAIL() << "the work between frames never ran out";

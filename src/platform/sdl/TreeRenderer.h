@@ -106,10 +106,12 @@ public:
 private:
     struct Texture {
         TexturePtr tex;
-        int w = 0, h = 0;
+        int w = 0, h = 0;  // the raster's size
+        size_t bytes = 0;  // of the texture
         uint64_t used = 0;
         // Every pixel of the raster is this colour (a dimmer, a plain panel): drawn as a filled
-        // rect, several times cheaper than a copy in the software renderer.
+        // rect, several times cheaper than a copy in the software renderer. Made between frames,
+        // its texture is one pixel of that colour, stretched where it is drawn turned.
         std::optional<SDL_Color> flat;
     };
     struct TextKey {
@@ -354,6 +356,7 @@ private:
         RasterLook look;
         uint64_t textId = 0;  // a text's, else 0
         int pad = 0, drawnPx = 0;
+        int rasterW = 0, rasterH = 0;  // a one-colour raster's, made a texture of one pixel
     };
     std::optional<Upload> upload_;
     // What steps between frames took lately, to start one only when it fits what is left.

@@ -25,6 +25,15 @@ constexpr int kMaxRaster = 4096;
 constexpr size_t kLargeTexture = size_t(1) << 20;
 
 double seconds(uint64_t ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
+
+// The first pixel of `s`, as a surface of its own (null when it cannot be made).
+SurfacePtr firstPixelOf(SDL_Surface* s) {
+    SurfacePtr one(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, s->format->format));
+    SDL_Rect r{0, 0, 1, 1};
+    if (!one || SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE) != 0 || SDL_BlitSurface(s, &r, one.get(), nullptr) != 0)
+        return nullptr;
+    return one;
+}
 }  // namespace
 
 bool TreeRenderer::mayMake() const { return ahead_ || !live_ || frame_ <= 1 || madeThisFrame_ < kFrameMakeBudget; }
@@ -180,7 +189,7 @@ void TreeRenderer::uploadStep() {
         rate = std::max(seconds(SDL_GetPerformanceCounter() - t) / double(bytes), rate * 0.8);
     }
     if (!whole) return;
-    const int w = u.bands.width(), h = u.bands.height();
+    const int w = u.rasterW > 0 ? u.rasterW : u.bands.width(), h = u.rasterH > 0 ? u.rasterH : u.bands.height();
     TexturePtr tex = u.bands.takeTexture();
     const std::string why = tex ? std::string() : std::string(SDL_GetError());
     if (u.textId == 0) {
@@ -293,7 +302,13 @@ bool TreeRenderer::prepare(Engine& engine, float pixelScale, double budgetSecond
                 svgOf_.erase(at);
                 continue;
             }
-            upload_.emplace(Upload{BandedUpload(renderer_, std::move(d.surface)), d.key, at->second.svgPath, d.look, 0, 0, 0});
+            // A picture of one colour is drawn as a fill, or turned as its one pixel stretched: a
+            // full-screen dimmer needs a texture of one pixel, not twenty bands of a phone's screen.
+            const int rw = d.surface->w, rh = d.surface->h;
+            SurfacePtr one = d.look.flat && d.surface->format->BytesPerPixel == 4 ? firstPixelOf(d.surface.get()) : nullptr;
+            const bool flat = one != nullptr;
+            upload_.emplace(Upload{BandedUpload(renderer_, flat ? std::move(one) : std::move(d.surface)), d.key,
+                                   at->second.svgPath, d.look, 0, 0, 0, flat ? rw : 0, flat ? rh : 0});
             continue;
         }
         // An empty queue costs nothing to look at: the step is left to the scan that fills it.
