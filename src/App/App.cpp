@@ -87,6 +87,9 @@ void App::init() {
         for (const auto& screen : screens->children()) screen->hide();
 
     if (ui_cover) ui_cover->show();
+    // The main screen the cover's start opens, drawn from the save while hidden: the renderer makes
+    // its pictures and text ahead while the cover shows, so it opens whole.
+    if (ui_main) ui_main->drawView(false);
     if (AdsManager::has_agree() != 0) {
         AdsManager::callHost([](plat::HostActivity& h) { h.initGameSDK(); });
     } else if (ui_logo) {

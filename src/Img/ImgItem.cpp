@@ -26,13 +26,13 @@ void ImgItem::reflect(plat::Reflector& r) {
     r.handler("btnPress", [this](int) { btnPress(); });
 }
 
-void ImgItem::init() {
+void ImgItem::init(bool arrivals) {
     if (const ResManager* res = ResManager::Instance()) txt_name->setText(ResManager::textAt(res->str_kuang, item_index));
     par_get->node()->hide();
-    dealItem();
+    dealItem(arrivals);
 }
 
-void ImgItem::dealItem() {
+void ImgItem::dealItem(bool arrivals) {
     txt_name->node()->show();
     img_icon->node()->hide();
     img_equip->node()->hide();
@@ -54,7 +54,7 @@ void ImgItem::dealItem() {
         txt_equip_lv->setText(std::to_string(piece.equip_lv) + "级");
         // The arrival effect plays once per piece: the flag is cleared and saved as it plays, so a
         // restart in between does not play it again.
-        if (piece.is_new_get == 1) {
+        if (arrivals && piece.is_new_get == 1) {
             piece.is_new_get = 0;
             app->SaveEquipData();
             makeEfxGet();

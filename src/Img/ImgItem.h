@@ -28,8 +28,10 @@ public:
     // Position in the worn list of the piece shown, or -1.
     int equip_index = -1;
 
-    void init();
-    void dealItem();
+    // Draws the slot from the worn list; with `arrivals`, a piece new in it plays its effect (once:
+    // the flag is cleared and saved).
+    void init(bool arrivals = true);
+    void dealItem(bool arrivals = true);
     void makeEfxGet();
     void btnPress();
 };

@@ -85,9 +85,8 @@ void UI_Main::onDestroy() {
 
 // ---------------------------------------------------------------- showing and redrawing
 
-void UI_Main::show() {
-    node()->show();
-    for (ImgItem* slot : mainItemList) slot->init();
+void UI_Main::drawView(bool arrivals) {
+    for (ImgItem* slot : mainItemList) slot->init(arrivals);
     efx_skill_up->node()->hide();
     par_xishou->node()->hide();
     efx_promote->node()->hide();
@@ -95,11 +94,16 @@ void UI_Main::show() {
     dealRoleImage();
     dealMainValue();
     dealSet();
+    dealTask();
+}
+
+void UI_Main::show() {
+    node()->show();
+    drawView(true);
     if (App* app = App::Instance()) {
         if (app->as_battle) app->as_battle->stop();
         if (App::is_sound() == 1 && app->as_ui && !app->as_ui->isPlaying()) app->as_ui->play();
     }
-    dealTask();
     // A forged piece left undecided when the game last ended: the same choice again.
     if (App* app = App::Instance(); app && app->ui_get) app->ui_get->showWaiting();
 }

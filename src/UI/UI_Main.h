@@ -69,6 +69,10 @@ public:
 
     // ---- operations
     void show();
+    // What the screen shows, drawn from the save; show() draws it with `arrivals` (a piece new in its
+    // slot plays its effect, once). The start draws it without, hidden under the cover, so that the
+    // pictures and text of a returning player's main screen are made before it opens.
+    void drawView(bool arrivals);
     // Redraws the values when the stored state changed since they were last drawn (App::stateChanged
     // asks at once; every frame checks too).
     void followState();

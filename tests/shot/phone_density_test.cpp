@@ -23,6 +23,11 @@ namespace {
 constexpr float kPhoneScale = 1170.0f / 720.0f;
 // What the window leaves to the work between frames when a frame is cheap.
 constexpr double kAhead = 0.008;
+// What a frame that left nothing gives it: one step, whatever it costs.
+constexpr double kOneStep = 1e-9;
+// Frames of one step each the cover shows for before its start is pressed: the main screen takes
+// about 350 steps here (every band of every texture is one), the rest of the game thousands.
+constexpr int kStepsUnderTheCover = 600;
 
 class PhoneDensity : public quen_test::SceneFixture {
 protected:
@@ -41,12 +46,14 @@ protected:
         canvas->draw(plat::engine());
         canvas->idle(plat::engine(), ahead);
     }
-    // Frames until the work between them has nothing left (the raster thread made all it was given).
+    // Frames until the work between them has nothing left (the raster thread made all it was given),
+    // for longer than a scan of the tree takes to come round and find more.
     void settle() {
-        for (int i = 0; i < 20000; ++i) {
+        for (int i = 0, quiet = 0; i < 20000; ++i) {
             frame();
             canvas->draw(plat::engine());
-            if (!canvas->idle(plat::engine(), 0.05)) return;
+            quiet = canvas->idle(plat::engine(), 0.05) ? 0 : quiet + 1;
+            if (quiet > 31) return;
             SDL_Delay(1);
         }
         FAIL() << "the work between frames never ran out";
@@ -115,6 +122,29 @@ TEST_F(PhoneDensity, AReturningPlayersMainScreenIsWholeInTheFirstFrameAfterStart
     }
     EXPECT_TRUE(shown(app().ui_main));
     EXPECT_EQ(stats.rastersOnDrawingThread, onThreadBefore);
+}
+
+TEST_F(PhoneDensity, AReturningPlayersMainScreenIsMadeFirstWhenFramesLeaveOneStepEach) {
+    // A phone's slow frames leave the work between them time for one step each (the first step of
+    // any budget is always taken). Under the cover the main screen that its start opens must be made
+    // before the screens a player reaches only from there: with one step a frame, their hundreds of
+    // labels and pictures would otherwise come first and leave the main screen without its slot
+    // frames and its task text for seconds. The player's own save shows (worn pieces, a task done),
+    // not the defaults of a screen never drawn.
+    enterMainScreen();
+    press("UI_Main.btnDaTie");
+    press("UI_Get.btnGet", 2);  // worn: its slot shows the piece in its quality's frame
+    restart();
+    ASSERT_TRUE(shown(app().ui_cover));
+    const auto& stats = plat::sdl::renderStats();
+    canvas->draw(plat::engine());
+    for (int f = 0; f < kStepsUnderTheCover; ++f) windowFrame(kOneStep);
+    press("UI_Cover.btnStart");
+    for (int f = 0; f < 90; ++f) {
+        windowFrame(kOneStep);
+        ASSERT_EQ(stats.picturesMissingThisFrame, 0) << "frame " << f << " after start";
+    }
+    EXPECT_TRUE(shown(app().ui_main));
 }
 
 }  // namespace

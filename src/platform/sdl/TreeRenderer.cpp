@@ -182,6 +182,7 @@ void TreeRenderer::clear() {
     pictureBytes_ = 0;
     wantedPictures_.clear();
     wantedLabels_.clear();
+    aheadLabels_.clear();
     wantedLabelSet_.clear();
     wantedKeys_.clear();
     lastRaster_.clear();
@@ -480,7 +481,8 @@ TreeRenderer::Texture* TreeRenderer::emoji(const std::string& path) {
         }
         ++mutableStats().picturesLoadedThisFrame;
         ++mutableStats().totalPictureLoads;
-        pictureBytes_ += size_t(t.w) * size_t(t.h) * 4;
+        t.bytes = size_t(t.w) * size_t(t.h) * 4;
+        pictureBytes_ += t.bytes;
         it = pictures_.emplace(path, std::move(t)).first;
         wantedKeys_.erase(path);
         charge(start);
@@ -541,6 +543,9 @@ std::unordered_map<std::string, TreeRenderer::Texture>::iterator TreeRenderer::k
         tagTexture(t.tex.get(), look.opaque);
         t.w = w;
         t.h = h;
+        int tw = 0, th = 0;
+        SDL_QueryTexture(t.tex.get(), nullptr, nullptr, &tw, &th);
+        t.bytes = size_t(tw) * size_t(th) * 4;
         t.flat = look.flat;
         SDL_SetTextureBlendMode(t.tex.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t.tex.get(), SDL_ScaleModeLinear);
@@ -549,7 +554,7 @@ std::unordered_map<std::string, TreeRenderer::Texture>::iterator TreeRenderer::k
     }
     ++mutableStats().picturesLoadedThisFrame;
     ++mutableStats().totalPictureLoads;
-    pictureBytes_ += size_t(t.w) * size_t(t.h) * 4;
+    pictureBytes_ += t.bytes;
     auto it = pictures_.insert_or_assign(key, std::move(t)).first;
     it->second.used = frame_;
     if (!svgPath.empty()) lastRaster_[svgPath] = key;
@@ -645,13 +650,15 @@ void TreeRenderer::drawPicture(Node* n, const PictureAsset& asset, Color color, 
     SDL_SetTextureColorMod(t->tex.get(), color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(t->tex.get(), toByte(alpha));
     int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | (s.flipY ? SDL_FLIP_VERTICAL : 0);
+    // A flat picture's texture may be one pixel: any part of it is the whole.
+    const SDL_Rect* part = t->flat ? nullptr : &src;
     if (angle == 0 && flip == 0) {
-        copy(t->tex.get(), &src, dst);
+        copy(t->tex.get(), part, dst);
         return;
     }
     Vec2 p = n->worldPos();
     SDL_FPoint centre{p.x + kHalfW - dst.x, kHalfH - p.y - dst.y};
-    copy(t->tex.get(), &src, dst, angle, &centre, SDL_RendererFlip(flip));
+    copy(t->tex.get(), part, dst, angle, &centre, SDL_RendererFlip(flip));
 }
 
 // ---- labels
@@ -785,7 +792,7 @@ void TreeRenderer::evict() {
 
 void TreeRenderer::dropPicture(std::unordered_map<std::string, Texture>::iterator it) {
     if (it == pictures_.end()) return;
-    pictureBytes_ -= std::min(pictureBytes_, size_t(it->second.w) * size_t(it->second.h) * 4);
+    pictureBytes_ -= std::min(pictureBytes_, it->second.bytes);
     pictures_.erase(it);
 }
 

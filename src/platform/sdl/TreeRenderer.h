@@ -106,10 +106,12 @@ public:
 private:
     struct Texture {
         TexturePtr tex;
-        int w = 0, h = 0;
+        int w = 0, h = 0;  // the raster's size
+        size_t bytes = 0;  // of the texture
         uint64_t used = 0;
         // Every pixel of the raster is this colour (a dimmer, a plain panel): drawn as a filled
-        // rect, several times cheaper than a copy in the software renderer.
+        // rect, several times cheaper than a copy in the software renderer. Made between frames,
+        // its texture is one pixel of that colour, stretched where it is drawn turned.
         std::optional<SDL_Color> flat;
     };
     struct TextKey {
@@ -232,16 +234,31 @@ private:
     bool mayMake() const;
     // Charges what was made since `start` (a performance counter) to this frame's budget.
     void charge(uint64_t start);
-    // `ahead`: for a node no frame draws yet; such a picture is made only within the budget.
+    // `ahead`: for a node no frame draws yet (a scan found it); such a picture is made only within
+    // the budget. What frames ask for is made first, labels before pictures; what scans find follows
+    // in the order they found it, labels and pictures alike, so the screens first in the tree (the
+    // main screen under every dialog) are whole first.
     void wantPicture(const std::string& path, int pw, int ph, bool ahead = false);
-    void wantLabel(Node* n, const Label* label);
+    void wantLabel(Node* n, const Label* label, bool ahead = false);
     // Walks the whole tree, hidden screens too, and queues what is not made yet; keeps what is.
+    // It walks the tree twice: first for what each hidden screen would show the moment it opens
+    // (its nodes shown below its own root, no effect sprites), then for everything else, so a screen
+    // about to open is whole before the effects and nested dialogs of any other.
     void scan(Engine& engine);
-    void scanNode(Node* n, const std::optional<Node::WorldRect>& clip);
+    // `hidden`: the nodes on the way down to `n` that are hidden themselves, `n` included.
+    void scanNode(Node* n, const std::optional<Node::WorldRect>& clip, int hidden);
+    bool scanAll_ = false;  // the second walk
     // What makeOne did, so its cost is known the next time.
     enum class Made { Nothing, Queued, Label, Emoji, Raster };
     // Makes (or hands to the worker) one queued thing; Nothing when the queue is empty.
     Made makeOne();
+    struct WantedLabel;
+    struct WantedPicture;
+    // Whether makeOne takes a label next (else a picture, when one is queued).
+    bool labelNext() const;
+    // One queued label or picture made; Nothing when it needs making no more.
+    Made makeLabel(WantedLabel w);
+    Made makePicture(WantedPicture w);
     // What the next makeOne will cost, seconds, from what such steps cost before.
     double nextMakeCost() const;
     // A text the worker made, taken in when it is still wanted: a texture made in bands (or at once
@@ -295,15 +312,21 @@ private:
         std::string path;
         int pw = 0, ph = 0;  // 0 x 0: an emoji or a bitmap, made at its own size
         bool ahead = false;  // asked for by a scan (a hidden node), not by a frame
+        uint64_t order = 0;  // when it was asked for, among everything queued
     };
     struct WantedLabel {
         NodeWatch node;
         const Label* label;
+        bool ahead = false;
+        uint64_t order = 0;
     };
+    // Frames' pictures at the front, scans' at the back in the order found.
     std::deque<WantedPicture> wantedPictures_;
-    std::deque<WantedLabel> wantedLabels_;
-    std::unordered_set<const Label*> wantedLabelSet_;  // labels queued
+    std::deque<WantedLabel> wantedLabels_;  // asked for by frames
+    std::deque<WantedLabel> aheadLabels_;   // hidden labels a scan found
+    std::unordered_map<const Label*, bool> wantedLabelSet_;  // labels queued: whether only ahead
     std::unordered_map<std::string, bool> wantedKeys_;  // picture keys queued: whether only ahead
+    uint64_t nextOrder_ = 0;
     uint64_t nextScan_ = 0;
     double madeThisFrame_ = 0;  // seconds spent making in this frame
     bool ahead_ = false;        // inside prepare: making ahead, which no frame's budget limits
@@ -336,6 +359,7 @@ private:
         RasterLook look;
         uint64_t textId = 0;  // a text's, else 0
         int pad = 0, drawnPx = 0;
+        int rasterW = 0, rasterH = 0;  // a one-colour raster's, made a texture of one pixel
     };
     std::optional<Upload> upload_;
     // What steps between frames took lately, to start one only when it fits what is left.

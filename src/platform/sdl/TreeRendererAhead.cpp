@@ -25,6 +25,15 @@ constexpr int kMaxRaster = 4096;
 constexpr size_t kLargeTexture = size_t(1) << 20;
 
 double seconds(uint64_t ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
+
+// The first pixel of `s`, as a surface of its own (null when it cannot be made).
+SurfacePtr firstPixelOf(SDL_Surface* s) {
+    SurfacePtr one(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, s->format->format));
+    SDL_Rect r{0, 0, 1, 1};
+    if (!one || SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE) != 0 || SDL_BlitSurface(s, &r, one.get(), nullptr) != 0)
+        return nullptr;
+    return one;
+}
 }  // namespace
 
 bool TreeRenderer::mayMake() const { return ahead_ || !live_ || frame_ <= 1 || madeThisFrame_ < kFrameMakeBudget; }
@@ -39,80 +48,104 @@ void TreeRenderer::wantPicture(const std::string& path, int pw, int ph, bool ahe
     // What a frame asks for goes before what hidden screens may show (a copy queued ahead before is
     // passed over once this one is made).
     queued->second = ahead;
-    if (ahead) wantedPictures_.push_back({path, pw, ph, true});
-    else wantedPictures_.push_front({path, pw, ph, false});
+    if (ahead) wantedPictures_.push_back({path, pw, ph, true, nextOrder_++});
+    else wantedPictures_.push_front({path, pw, ph, false, nextOrder_++});
 }
 
-void TreeRenderer::wantLabel(Node* n, const Label* label) {
-    if (wantedLabelSet_.insert(label).second) wantedLabels_.push_back({NodeWatch(n), label});
+void TreeRenderer::wantLabel(Node* n, const Label* label, bool ahead) {
+    auto [queued, fresh] = wantedLabelSet_.try_emplace(label, ahead);
+    if (!fresh && (ahead || !queued->second)) return;
+    queued->second = ahead;
+    (ahead ? aheadLabels_ : wantedLabels_).push_back({NodeWatch(n), label, ahead, nextOrder_++});
+}
+
+bool TreeRenderer::labelNext() const {
+    if (!wantedLabels_.empty()) return true;
+    if (!wantedPictures_.empty() && !wantedPictures_.front().ahead) return false;
+    return !aheadLabels_.empty() && (wantedPictures_.empty() || aheadLabels_.front().order < wantedPictures_.front().order);
 }
 
 TreeRenderer::Made TreeRenderer::makeOne() {
-    // Labels first: they were asked for by a frame the player saw.
-    while (!wantedLabels_.empty()) {
-        WantedLabel w = std::move(wantedLabels_.front());
-        wantedLabels_.pop_front();
-        wantedLabelSet_.erase(w.label);
-        Node* n = w.node.get();
-        if (!n || n->get<Label>() != w.label) continue;
-        const Label& label = *w.label;
-        if (label.text().empty()) continue;
-        TextKey key{label.version(), label.text(), styleOf(n, label)};
-        if (key.style.px < 1) continue;
-        TextTexture& e = texts_[&label];
-        e.used = frame_;
-        if (e.key == key) continue;
-        if (worker_ && RasterWorker::makesText()) {
-            // The worker renders it; what it makes is taken in between later frames.
-            auto queued = textIdOf_.find(&label);
-            if (queued != textIdOf_.end() && textsAtWorker_.at(queued->second).key == key) continue;
-            const uint64_t id = nextTextId_++;
-            worker_->submitText(id, label.text(), key.style, boxPxOf(n), label.wrap);
-            if (queued != textIdOf_.end()) textsAtWorker_.erase(queued->second);
-            textIdOf_[&label] = id;
-            textsAtWorker_.emplace(id, TextAtWorker{NodeWatch(n), &label, std::move(key), n->shownInTree()});
-            return Made::Queued;
+    // A frame's labels first, then its pictures: the player saw a frame without them. Then what
+    // scans found, in the tree's order.
+    while (!wantedLabels_.empty() || !aheadLabels_.empty() || !wantedPictures_.empty()) {
+        Made made = Made::Nothing;
+        if (labelNext()) {
+            auto& from = wantedLabels_.empty() ? aheadLabels_ : wantedLabels_;
+            WantedLabel w = std::move(from.front());
+            from.pop_front();
+            made = makeLabel(std::move(w));
+        } else {
+            WantedPicture w = std::move(wantedPictures_.front());
+            wantedPictures_.pop_front();
+            made = makePicture(std::move(w));
         }
-        renderLabel(n, label, e, std::move(key));
-        return Made::Label;
-    }
-    while (!wantedPictures_.empty()) {
-        WantedPicture w = std::move(wantedPictures_.front());
-        wantedPictures_.pop_front();
-        const std::string key = w.pw > 0 ? rasterKey(w.path, w.pw, w.ph) : w.path;
-        if (auto q = wantedKeys_.find(key); q != wantedKeys_.end() && q->second == w.ahead) wantedKeys_.erase(q);
-        if (pictures_.count(key) || svgOf_.count(key)) continue;
-        if (w.path.rfind("emoji:", 0) == 0) {
-            if (worker_ && RasterWorker::makesText()) {
-                worker_->submitEmoji(key, w.path.substr(6));
-                svgOf_.try_emplace(key, AtWorker{{}, 0});
-                return Made::Queued;
-            }
-            emoji(w.path);
-            return Made::Emoji;
-        }
-        const std::filesystem::path& file = fileOf(w.path);
-        if (file.empty()) continue;
-        // Made ahead past what an eviction keeps, it would only push out what was made before it, to
-        // be made again at the next scan; it waits until a frame asks for it.
-        const size_t bytes = size_t(std::max(w.pw, 1)) * size_t(std::max(w.ph, 1)) * 4;
-        if (w.ahead && pictureBytes_ + pendingBytes_ + bytes > kPictureKeepBytes) continue;
-        if (worker_ && file.extension() == ".svg") {
-            worker_->submit(key, sizedSvg(w.path, file, w.pw, w.ph), w.pw, w.ph);
-            if (svgOf_.try_emplace(key, AtWorker{w.path, bytes}).second) pendingBytes_ += bytes;
-            return Made::Queued;
-        }
-        raster(w.path, file, std::max(w.pw, 1), std::max(w.ph, 1));
-        return Made::Raster;
+        if (made != Made::Nothing) return made;
     }
     return Made::Nothing;
 }
 
+TreeRenderer::Made TreeRenderer::makeLabel(WantedLabel w) {
+    // A copy queued ahead, passed over by a frame's since, leaves the frame's in the set.
+    if (auto q = wantedLabelSet_.find(w.label); q != wantedLabelSet_.end() && q->second == w.ahead) wantedLabelSet_.erase(q);
+    Node* n = w.node.get();
+    if (!n || n->get<Label>() != w.label) return Made::Nothing;
+    const Label& label = *w.label;
+    if (label.text().empty()) return Made::Nothing;
+    TextKey key{label.version(), label.text(), styleOf(n, label)};
+    if (key.style.px < 1) return Made::Nothing;
+    TextTexture& e = texts_[&label];
+    e.used = frame_;
+    if (e.key == key) return Made::Nothing;
+    if (worker_ && RasterWorker::makesText()) {
+        // The worker renders it; what it makes is taken in between later frames.
+        auto queued = textIdOf_.find(&label);
+        if (queued != textIdOf_.end() && textsAtWorker_.at(queued->second).key == key) return Made::Nothing;
+        const uint64_t id = nextTextId_++;
+        worker_->submitText(id, label.text(), key.style, boxPxOf(n), label.wrap);
+        if (queued != textIdOf_.end()) textsAtWorker_.erase(queued->second);
+        textIdOf_[&label] = id;
+        textsAtWorker_.emplace(id, TextAtWorker{NodeWatch(n), &label, std::move(key), n->shownInTree()});
+        return Made::Queued;
+    }
+    renderLabel(n, label, e, std::move(key));
+    return Made::Label;
+}
+
+TreeRenderer::Made TreeRenderer::makePicture(WantedPicture w) {
+    const std::string key = w.pw > 0 ? rasterKey(w.path, w.pw, w.ph) : w.path;
+    if (auto q = wantedKeys_.find(key); q != wantedKeys_.end() && q->second == w.ahead) wantedKeys_.erase(q);
+    if (pictures_.count(key) || svgOf_.count(key)) return Made::Nothing;
+    if (w.path.rfind("emoji:", 0) == 0) {
+        if (worker_ && RasterWorker::makesText()) {
+            worker_->submitEmoji(key, w.path.substr(6));
+            svgOf_.try_emplace(key, AtWorker{{}, 0});
+            return Made::Queued;
+        }
+        emoji(w.path);
+        return Made::Emoji;
+    }
+    const std::filesystem::path& file = fileOf(w.path);
+    if (file.empty()) return Made::Nothing;
+    // Made ahead past what an eviction keeps, it would only push out what was made before it, to
+    // be made again at the next scan; it waits until a frame asks for it.
+    const size_t bytes = size_t(std::max(w.pw, 1)) * size_t(std::max(w.ph, 1)) * 4;
+    if (w.ahead && pictureBytes_ + pendingBytes_ + bytes > kPictureKeepBytes) return Made::Nothing;
+    if (worker_ && file.extension() == ".svg") {
+        worker_->submit(key, sizedSvg(w.path, file, w.pw, w.ph), w.pw, w.ph);
+        if (svgOf_.try_emplace(key, AtWorker{w.path, bytes}).second) pendingBytes_ += bytes;
+        return Made::Queued;
+    }
+    raster(w.path, file, std::max(w.pw, 1), std::max(w.ph, 1));
+    return Made::Raster;
+}
+
 double TreeRenderer::nextMakeCost() const {
-    if (!wantedLabels_.empty()) return worker_ && RasterWorker::makesText() ? 0 : costs_.label;
+    const bool text = worker_ && RasterWorker::makesText();
+    if (labelNext()) return text ? 0 : costs_.label;
     if (wantedPictures_.empty()) return 0;
     const std::string& path = wantedPictures_.front().path;
-    if (path.rfind("emoji:", 0) == 0) return worker_ && RasterWorker::makesText() ? 0 : costs_.emoji;
+    if (path.rfind("emoji:", 0) == 0) return text ? 0 : costs_.emoji;
     return worker_ ? 0 : costs_.raster;
 }
 
@@ -156,7 +189,7 @@ void TreeRenderer::uploadStep() {
         rate = std::max(seconds(SDL_GetPerformanceCounter() - t) / double(bytes), rate * 0.8);
     }
     if (!whole) return;
-    const int w = u.bands.width(), h = u.bands.height();
+    const int w = u.rasterW > 0 ? u.rasterW : u.bands.width(), h = u.rasterH > 0 ? u.rasterH : u.bands.height();
     TexturePtr tex = u.bands.takeTexture();
     const std::string why = tex ? std::string() : std::string(SDL_GetError());
     if (u.textId == 0) {
@@ -269,10 +302,18 @@ bool TreeRenderer::prepare(Engine& engine, float pixelScale, double budgetSecond
                 svgOf_.erase(at);
                 continue;
             }
-            upload_.emplace(Upload{BandedUpload(renderer_, std::move(d.surface)), d.key, at->second.svgPath, d.look, 0, 0, 0});
+            // A picture of one colour is drawn as a fill, or turned as its one pixel stretched: a
+            // full-screen dimmer needs a texture of one pixel, not twenty bands of a phone's screen.
+            const int rw = d.surface->w, rh = d.surface->h;
+            SurfacePtr one = d.look.flat && d.surface->format->BytesPerPixel == 4 ? firstPixelOf(d.surface.get()) : nullptr;
+            const bool flat = one != nullptr;
+            upload_.emplace(Upload{BandedUpload(renderer_, flat ? std::move(one) : std::move(d.surface)), d.key,
+                                   at->second.svgPath, d.look, 0, 0, 0, flat ? rw : 0, flat ? rh : 0});
             continue;
         }
-        if (!fits(nextMakeCost())) break;
+        // An empty queue costs nothing to look at: the step is left to the scan that fills it.
+        const bool queued = !wantedLabels_.empty() || !aheadLabels_.empty() || !wantedPictures_.empty();
+        if (queued && !fits(nextMakeCost())) break;
         const uint64_t t = SDL_GetPerformanceCounter();
         const Made made = makeOne();
         const double took = seconds(SDL_GetPerformanceCounter() - t);
@@ -301,17 +342,23 @@ bool TreeRenderer::prepare(Engine& engine, float pixelScale, double budgetSecond
     // A scan that was due but did not fit the budget is work left too: it may find more to make.
     // (A budget of nothing only asks what is known to be left.)
     const bool scanDue = budgetSeconds > 0 && !scanned && frame_ >= nextScan_;
-    return !wantedLabels_.empty() || !wantedPictures_.empty() || !ready_.empty() || !svgOf_.empty() ||
-           !textsAtWorker_.empty() || upload_ || scanDue;
+    return !wantedLabels_.empty() || !aheadLabels_.empty() || !wantedPictures_.empty() || !ready_.empty() ||
+           !svgOf_.empty() || !textsAtWorker_.empty() || upload_ || scanDue;
 }
 
 void TreeRenderer::scan(Engine& engine) {
     nextScan_ = frame_ + kScanEvery;
-    scanNode(&engine.root(), std::nullopt);
+    scanAll_ = false;
+    scanNode(&engine.root(), std::nullopt, 0);
+    scanAll_ = true;
+    scanNode(&engine.root(), std::nullopt, 0);
 }
 
-void TreeRenderer::scanNode(Node* n, const std::optional<Node::WorldRect>& clip) {
+void TreeRenderer::scanNode(Node* n, const std::optional<Node::WorldRect>& clip, int hidden) {
     if (n->destroyed()) return;
+    hidden += n->shownSelf() ? 0 : 1;
+    // The first walk stops below a node hidden inside a hidden screen.
+    if (!scanAll_ && hidden > 1) return;
     // A shown node out of reach is skipped as the drawing skips it; a hidden one is scanned
     // wherever it lies, as a template or a screen shown later may stand anywhere.
     if (clip && n->shownSelf() && outOfReach(n, *clip)) return;
@@ -335,6 +382,7 @@ void TreeRenderer::scanNode(Node* n, const std::optional<Node::WorldRect>& clip)
     };
     // Effect sprites come in power-of-two sizes up to about twice the node's size.
     auto keepSprite = [&](const std::string& path, int upTo) {
+        if (!scanAll_) return;
         if (path.empty() || path.rfind("emoji:", 0) == 0) return keep(path);
         const std::filesystem::path& file = fileOf(path);
         if (file.empty() || file.extension() != ".svg") return;
@@ -361,7 +409,7 @@ void TreeRenderer::scanNode(Node* n, const std::optional<Node::WorldRect>& clip)
             // Shown labels are the drawing's; hidden ones are rendered ahead as they stand now.
             if (n->shownInTree()) continue;
             TextKey key{label->version(), label->text(), styleOf(n, *label)};
-            if (key.style.px >= 1 && (it == texts_.end() || !(it->second.key == key))) wantLabel(n, label);
+            if (key.style.px >= 1 && (it == texts_.end() || !(it->second.key == key))) wantLabel(n, label, true);
         }
     }
     if (n->children().empty()) return;
@@ -370,7 +418,7 @@ void TreeRenderer::scanNode(Node* n, const std::optional<Node::WorldRect>& clip)
         const Node::WorldRect view = viewportRect(n);
         inner = clip ? intersect(*clip, view) : view;
     }
-    for (auto& c : n->children()) scanNode(c.get(), inner);
+    for (auto& c : n->children()) scanNode(c.get(), inner, hidden);
 }
 
 }  // namespace plat::sdl
