@@ -100,7 +100,8 @@ public:
         return ch >= 0 && Mix_Playing(ch);
     }
 
-    // Takes in one clip the host finished (a clip a voice waits for first), and starts its voices.
+    // Takes in the next clip the host finished (one a call: copying a music loop is a few ms of a
+    // phone's CPU) and starts the voices that waited for it.
     void pump() {
         if (!open_ || !hostDecodes_) return;
         uint32_t id = 0;
