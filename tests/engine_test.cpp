@@ -102,6 +102,44 @@ TEST_F(EngineTest, ANodeDestroyedByItsOwnTweenCallbackIsGoneAtOnceAndFreedSafely
     EXPECT_TRUE(engine().root().children().empty());
 }
 
+// Counts the instances alive, to see when destroyed nodes are freed.
+class Alive : public plat::Component {
+    QUEN_COMPONENT(Alive)
+public:
+    Alive() { ++count; }
+    Alive(const Alive&) : plat::Component() { ++count; }
+    ~Alive() override { --count; }
+    static inline int count = 0;
+};
+
+TEST_F(EngineTest, ManyNodesDestroyedInOneFrameAreFreedOverTheNextFewABoundedShareEach) {
+    Node* list = child("list");
+    for (int i = 0; i < 1500; ++i) {
+        Node* row = plat::makeChild(list, "row");
+        row->add<Alive>();
+        plat::makeChild(row, "icon")->add<Alive>();  // two nodes a row: 3000 in all
+    }
+    ASSERT_EQ(Alive::count, 3000);
+    list->destroyChildrenIf([](const Node&) { return true; });
+    EXPECT_TRUE(list->children().empty()) << "out of the tree at once";
+    EXPECT_EQ(Alive::count, 3000) << "freed at the end of the frame, not before";
+    int frames = 0;
+    while (Alive::count > 0 && frames < 10) {
+        const int before = Alive::count;
+        engine().frame(1.0f / 60);
+        ++frames;
+        EXPECT_LE(before - Alive::count, int(Engine::kSweepNodes)) << "frame " << frames;
+    }
+    EXPECT_EQ(Alive::count, 0);
+    EXPECT_EQ(frames, 2) << "every frame frees its share until all are gone";
+
+    // A few destroyed at once go in the frame's own end, as they always did.
+    for (int i = 0; i < 10; ++i) plat::makeChild(list, "row")->add<Alive>();
+    list->destroyChildrenIf([](const Node&) { return true; });
+    engine().frame(1.0f / 60);
+    EXPECT_EQ(Alive::count, 0);
+}
+
 TEST_F(EngineTest, AButtonHandlerMayDestroyItsOwnNode) {
     Node* n = child("btn");
     n->size = {100, 100};

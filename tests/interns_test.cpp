@@ -3,6 +3,7 @@
 // working interns in the next battle. Videos are answered by the test host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +112,60 @@ TEST_F(Interns, AFreshRecruitScreenShowsThreeOpenSlotsALockedOneAndOneFreePlace)
     EXPECT_TRUE(heads().empty()) << "the heads live only while the screen is open";
     openRecruit();
     EXPECT_EQ(heads().size(), 4u) << "opening again builds the roster afresh, not on top of the old one";
+}
+
+// A long roster is built over frames, a few rows at a time: the opening frame never makes every head
+// of a thousand slots. The player sees the first rows at once and can scroll to the list's real end.
+TEST_F(Interns, AThousandSlotRosterShowsItsFirstRowsAtOnceAndIsBuiltInSlotOrderOverTheNextFrames) {
+    App::yao_lan_count(999);
+    for (int kind : {0, 1, 2}) addIntern(kind);
+    openRecruit();
+    const size_t first = heads().size();
+    EXPECT_GE(first, 16u) << "the rows the view shows come with the opening";
+    EXPECT_LE(first, 64u) << "the opening made only the first rows";
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(shown(heads()[i]->img_head)) << i;
+    EXPECT_FALSE(shown(heads()[3]->img_head));
+    plat::Node* content = qiyu().yao_content;
+    const float whole = 2 * 16 + 250 * 150 + 249 * 14;  // 1000 heads in rows of four
+    EXPECT_FLOAT_EQ(content->size.y, whole) << "the list is as long as the whole roster from the start";
+
+    size_t before = first;
+    for (int f = 0; f < 100 && before < 1000; ++f) {
+        frame();
+        const size_t now = heads().size();
+        ASSERT_GT(now, before) << "every frame adds rows until the roster is whole";
+        EXPECT_LE(now - before, 64u) << "a frame adds a few rows, not the rest";
+        before = now;
+    }
+    const auto h = heads();
+    ASSERT_EQ(h.size(), 1000u);
+    for (size_t i = 0; i < h.size(); ++i) ASSERT_EQ(h[i]->yao_index, int(i));
+    EXPECT_EQ(h[998]->lan_is_open, 1);
+    EXPECT_EQ(h[999]->lan_is_open, 0);
+    EXPECT_TRUE(shown(h[999]->img_video));
+    EXPECT_FLOAT_EQ(content->size.y, whole);
+
+    // A slot bought while the roster is still being built is one more head at its end.
+    press("UI_Qiyu.btnClose");
+    App::yao_lan_count(500);
+    openRecruit();
+    qiyu().addLan(500);
+    frames(60);
+    const auto bought = heads();
+    ASSERT_EQ(bought.size(), 502u);
+    for (size_t i = 0; i < bought.size(); ++i) ASSERT_EQ(bought[i]->yao_index, int(i));
+    EXPECT_EQ(bought[500]->lan_is_open, 1);
+    EXPECT_EQ(bought[501]->lan_is_open, 0);
+
+    // Closed while being built, it leaves nothing behind and adds nothing later.
+    press("UI_Qiyu.btnClose");
+    openRecruit();
+    frame();
+    press("UI_Qiyu.btnClose");
+    frames(40);
+    EXPECT_TRUE(heads().empty());
+    EXPECT_TRUE(std::none_of(content->children().begin(), content->children().end(),
+                             [](const auto& c) { return c->template get<Quen::ImgYaoHead>() != nullptr; }));
 }
 
 TEST_F(Interns, PaidDrawsCostOneHundredMoreEachAndAVideoDrawLeavesThePriceAlone) {

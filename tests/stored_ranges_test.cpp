@@ -110,9 +110,11 @@ protected:
         for (auto* h : heads()) n += h->lan_is_open == 0;
         return n;
     }
+    // Opens the recruit screen and lets it build its whole roster (a long one takes a few frames).
     void openRecruit() {
         press("UI_Main.btnDown", 1);
         ASSERT_TRUE(shown(&qiyu()));
+        frames(60);
     }
 };
 

@@ -65,12 +65,35 @@ void QiyuScreen::showInfo(const YaoData& y, plat::Picture* pic, plat::Label* nam
 // ---------------------------------------------------------------- screen
 
 void QiyuScreen::destroyHeads() {
+    headsWanted_ = headsMade_ = 0;
     plat::Node* c = content();
     if (!c) return;
-    std::vector<plat::Node*> heads;
-    for (const auto& child : c->children())
-        if (!child->destroyed() && child->get<YaoHeadBase>()) heads.push_back(child.get());
-    for (plat::Node* h : heads) h->destroy();
+    c->destroyChildrenIf([](const plat::Node& child) { return child.get<YaoHeadBase>() != nullptr; });
+    if (auto* grid = c->get<plat::GridLayout>()) grid->reservedCells = 0;
+}
+
+void QiyuScreen::makeHeads(int upTo) {
+    plat::Node* c = content();
+    plat::Node* tpl = headTemplate();
+    if (!c || !tpl) return;
+    const auto& roster = App::Instance()->yaoManager->yao_shou_list;
+    upTo = std::min(upTo, headsWanted_);
+    for (; headsMade_ < upTo; ++headsMade_) {
+        plat::Node* head = c->addChild(tpl->clone());
+        head->show();
+        auto* h = head->get<YaoHeadBase>();
+        h->yao_index = headsMade_;
+        h->init();
+        if (size_t(headsMade_) < roster.size()) h->init(roster[size_t(headsMade_)]);
+    }
+    if (auto* grid = c->get<plat::GridLayout>()) {
+        grid->reservedCells = headsWanted_ - headsMade_;
+        grid->arrange();
+    }
+}
+
+void QiyuScreen::update(float) {
+    if (headsMade_ < headsWanted_) makeHeads(headsMade_ + kHeadsPerFrame);
 }
 
 void QiyuScreen::openRoster() {
@@ -85,15 +108,8 @@ void QiyuScreen::openRoster() {
     destroyHeads();
     // One head per recruit slot, and the locked one a video buys while there are slots left to buy.
     const int slots = App::yao_lan_count();
-    const int heads = slots < kMaxRecruitSlots ? slots + 1 : slots;
-    for (int i = 0; i < heads; ++i) {
-        plat::Node* head = c->addChild(headTemplate()->clone());
-        head->show();
-        auto* h = head->get<YaoHeadBase>();
-        h->yao_index = i;
-        h->init();
-    }
-    if (auto* grid = c->get<plat::GridLayout>()) grid->arrange();
+    headsWanted_ = slots < kMaxRecruitSlots ? slots + 1 : slots;
+    makeHeads(kHeadsAtOpening);
     dealPlace();
     dealQiyu();
     chou_layer->hide();
@@ -224,8 +240,14 @@ void QiyuScreen::addLan(int index) {
     if (slots >= kMaxRecruitSlots) return;  // a reward arriving after the last slot was bought
     plat::Node* c = content();
     plat::Node* tpl = headTemplate();
-    // The new locked head, unless the slot just bought is the last one there is.
-    if (c && tpl && slots + 1 < kMaxRecruitSlots) {
+    // The new locked head, unless the slot just bought is the last one there is. While the roster
+    // is still being built it is one more head to come.
+    if (headsMade_ < headsWanted_) {
+        if (slots + 1 < kMaxRecruitSlots) ++headsWanted_;
+        if (auto* grid = c ? c->get<plat::GridLayout>() : nullptr) grid->reservedCells = headsWanted_ - headsMade_;
+    } else if (c && tpl && slots + 1 < kMaxRecruitSlots) {
+        ++headsWanted_;
+        ++headsMade_;
         plat::Node* head = c->addChild(tpl->clone());
         head->show();
         if (auto* h = head->get<YaoHeadBase>()) {

@@ -8,6 +8,11 @@
 // and the count it took; the animation only reveals it. The intern joins the roster when the
 // animation completes, or as soon as the draw is left any other way (the panel or the screen closed,
 // the game started again after a kill), so nothing paid is ever lost.
+//
+// A long roster is built over frames: the opening makes the heads of its first rows (the view and
+// as much again below it), and each following frame adds the next rows in slot order, so opening
+// 1000 slots never holds a frame for all of them; the grid keeps room for the heads still to come,
+// so the list scrolls to its real end at once.
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +49,8 @@ public:
 
     // ---- operations
     virtual void show() = 0;
+    // Adds the next heads of a roster being built (see the file comment).
+    void update(float dt) override;
     void btnClose();
     void showChou();
     void dealChouNeed();
@@ -72,7 +79,15 @@ protected:
     void showInfo(const YaoData& y, plat::Picture* pic, plat::Label* name, plat::Label* info) const;
     void destroyHeads();
 
+    // Heads made by the opening and by each frame after it while a roster is being built.
+    static constexpr int kHeadsAtOpening = 32;
+    static constexpr int kHeadsPerFrame = 32;
+
 private:
+    // Makes heads until `upTo` of the roster's `headsWanted_` are there, each showing its slot.
+    void makeHeads(int upTo);
+    int headsWanted_ = 0;  // heads the roster being shown has
+    int headsMade_ = 0;    // of them, made so far
     void onChouComplete();
     // Ends a draw that is still playing without its reveal: the intern joins the roster, and the
     // player is told who it is.

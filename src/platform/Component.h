@@ -51,6 +51,9 @@ public:
     virtual void ref(const char* name, RefSlot slot) = 0;
     virtual void refList(const char* name, RefListSlot slot) = 0;
     virtual void handler(const char* name, std::function<void(int)> fn) = 0;
+    // False for a visitor of references alone (a clone rewiring its copies): a component whose
+    // fields are all values (the widgets) may return at once, before making each value's text.
+    virtual bool wantsValues() const { return true; }
 };
 
 // A reflector that ignores everything; visitors that look for one kind of entry derive from it.

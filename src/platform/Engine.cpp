@@ -23,7 +23,7 @@ void Engine::resetScene() {
         for (auto& c : root_->children()) kids.push_back(c.get());
         for (Node* c : kids) c->destroy();
     }
-    sweep();
+    sweep(true);
     root_ = std::make_unique<Node>("root");
     tweens_ = TweenManager();
     endOfFrame_.clear();
@@ -179,12 +179,35 @@ void Engine::postHostResult(const std::string& result) {
 
 void Engine::bury(std::unique_ptr<Node> n) { graveyard_.push_back(std::move(n)); }
 
-void Engine::sweep() {
-    while (!graveyard_.empty()) {
+namespace {
+size_t subtreeSize(const Node& n) {
+    size_t count = 1;
+    for (const auto& c : n.children()) count += subtreeSize(*c);
+    return count;
+}
+}  // namespace
+
+void Engine::sweep(bool all) {
+    size_t freed = 0;
+    while (!graveyard_.empty() && (all || freed < kSweepNodes)) {
         auto dead = std::move(graveyard_);
         graveyard_.clear();
-        for (auto& n : dead) tweens_.killTarget(n.get());
-        dead.clear();
+        size_t kept = dead.size();
+        for (size_t i = 0; i < dead.size(); ++i) {
+            if (!all && freed >= kSweepNodes) {
+                kept = i;
+                break;
+            }
+            freed += subtreeSize(*dead[i]);
+            tweens_.killTarget(dead[i].get());
+            dead[i].reset();
+        }
+        if (kept == dead.size()) continue;
+        // What waits goes before what freeing buried meanwhile (a destructor's destroy).
+        std::vector<std::unique_ptr<Node>> waiting(std::make_move_iterator(dead.begin() + ptrdiff_t(kept)),
+                                                   std::make_move_iterator(dead.end()));
+        for (auto& n : graveyard_) waiting.push_back(std::move(n));
+        graveyard_ = std::move(waiting);
     }
 }
 

@@ -147,9 +147,13 @@ public:
     // Every shown node in draw order (parents before children, children in order).
     std::vector<Node*> drawOrder();
 
-    // Freed at the end of the frame.
+    // Freed at the end of the frame: out of the tree and marked destroyed at once, the memory goes
+    // then. A frame frees up to kSweepNodes nodes of what was buried; past that (a roster of a
+    // thousand heads closed), the rest goes at the end of the frames after, a share each, so freeing
+    // never holds one frame. `all`: everything now (the scene is reset).
     void bury(std::unique_ptr<Node> n);
-    void sweep();
+    void sweep(bool all = false);
+    static constexpr size_t kSweepNodes = 2000;
 
     // Keyboard shortcuts ("space", "escape"): every listener is offered the key in turn until one
     // takes it. Listeners are removed by the id `onKey` returns.

@@ -25,7 +25,7 @@ void GridLayout::update(float) {
 size_t GridLayout::contentKey() const {
     const Node* n = node();
     if (!n) return 0;
-    std::size_t h = std::hash<int>{}(columns);
+    std::size_t h = std::hash<int>{}(columns) ^ (std::hash<int>{}(reservedCells) << 1);
     auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
     for (float f : {cellWidth, cellHeight, spacingX, spacingY, padding, n->size.x, n->pivot.x, n->pivot.y})
         mix(std::hash<float>{}(f));
@@ -43,7 +43,7 @@ void GridLayout::arrange() {
     int count = 0;
     for (const auto& c : n->children())
         if (c->shownSelf() && !c->destroyed()) ++count;
-    const int rowsUsed = (count + cols - 1) / cols;
+    const int rowsUsed = (count + std::max(reservedCells, 0) + cols - 1) / cols;
     n->size.y = rowsUsed == 0 ? 0 : 2 * padding + float(rowsUsed) * cellHeight + float(rowsUsed - 1) * spacingY;
 
     // Local coordinates are relative to the node's pivot.

@@ -27,6 +27,9 @@ public:
     float spacingX = 0;
     float spacingY = 0;
     float padding = 0;
+    // Cells of children still to come (a list built over frames): the height holds them too, so a
+    // view over it scrolls to where the whole list will end. Set by code, not by templates.
+    int reservedCells = 0;
 
 private:
     // What the last arrangement was made from: the shown children in order and the layout inputs.

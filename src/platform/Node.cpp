@@ -160,6 +160,7 @@ namespace {
 class RemapReflector : public NullReflector {
 public:
     explicit RemapReflector(const std::unordered_map<const Node*, Node*>& m) : map_(m) {}
+    bool wantsValues() const override { return false; }
     void ref(const char*, RefSlot s) override {
         auto it = map_.find(s.node());
         if (it != map_.end()) s.assign(it->second);
@@ -238,12 +239,25 @@ void Node::destroy() {
 }
 
 void Node::destroyChildrenWithTag(int tag) {
-    // Destroying takes a child out of the list: walk a copy. A child destroyed meanwhile by a
-    // sibling's onDestroy is still in memory until the end of the frame, and destroy() is idempotent.
-    std::vector<Node*> tagged;
+    destroyChildrenIf([tag](const Node& c) { return c.tag == tag; });
+}
+
+void Node::destroyChildrenIf(const std::function<bool(const Node&)>& pick) {
+    // A child's onDestroy may destroy or add siblings: one destroyed meanwhile left the list by
+    // itself (and is still in memory until the end of the frame); added ones are kept.
+    std::vector<Node*> picked;
     for (auto& c : children_)
-        if (c->tag == tag) tagged.push_back(c.get());
-    for (Node* c : tagged) c->destroy();
+        if (!c->destroyed_ && pick(*c)) picked.push_back(c.get());
+    if (picked.empty()) return;
+    for (Node* c : picked)
+        if (!c->destroyed_) c->markDestroyed();
+    // Only the picked ones are still in the list destroyed: destroy() takes a child out at once.
+    std::erase_if(children_, [](std::unique_ptr<Node>& c) {
+        if (!c->destroyed_) return false;
+        c->parent_ = nullptr;
+        engine().bury(std::move(c));
+        return true;
+    });
 }
 
 NodeWatch::NodeWatch(const Node* n) : node_(const_cast<Node*>(n)) {

@@ -6,6 +6,7 @@
 // the end of the frame, so a callback may destroy its own node and still return safely. Work that
 // finishes later than that (a request, a timer) holds a NodeWatch, never a bare pointer.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -119,6 +120,9 @@ public:
     // Destroys every direct child whose tag is `tag` (a battle clears its shots, numbers and effects
     // this way). A child's onDestroy may destroy or add siblings: added ones are kept.
     void destroyChildrenWithTag(int tag);
+    // Destroys every direct child `pick` chooses, as destroy() would one by one, but takes them out
+    // of the children in one pass (a roster of a thousand heads goes in one step, not a thousand).
+    void destroyChildrenIf(const std::function<bool(const Node&)>& pick);
 
     // Version counter bumped by every change that a renderer caches on (text, picture).
     uint64_t uid() const { return uid_; }

@@ -18,6 +18,7 @@ void Label::setText(const std::string& t) {
 }
 
 void Label::reflect(Reflector& r) {
+    if (!r.wantsValues()) return;
     std::string t = text_;
     r.field("text", t);
     setText(t);
@@ -38,6 +39,7 @@ void Label::reflect(Reflector& r) {
 }
 
 void Picture::reflect(Reflector& r) {
+    if (!r.wantsValues()) return;
     r.field("src", asset);
     std::string col = formatColor(color);
     r.field("color", col);

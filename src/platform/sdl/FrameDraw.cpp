@@ -50,6 +50,10 @@ void FrameDraw::attach(SDL_Renderer* renderer) {
     // software one clips a scaled copy's source rect and triangles' spans, which may move a pixel.
     SDL_RendererInfo info{};
     clipsExact_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") != 0;
+    // They blend a translucent fill on the GPU as fast as any copy: the flat textures (see sendFill)
+    // are the software renderer's alone. Made in the frame, a new one the canvas's size cost a
+    // phone's browser 70 ms (12 MB cleared and filled, then uploaded).
+    flatCopies_ = !clipsExact_;
 }
 
 void FrameDraw::begin() {
@@ -385,7 +389,7 @@ void FrameDraw::sendFill(const DrawCall& c, std::vector<DrawCall>* log) {
     SDL_RenderGetScale(renderer_, &sx, &sy);
     // The software renderer truncates a scaled size; the texture matches what it draws.
     const int pw = int(c.dst.w * sx), ph = int(c.dst.h * sy);
-    SDL_Texture* flat = c.blend == SDL_BLENDMODE_BLEND && pw * ph >= kFlatCopyPixels ? flatTexture(pw, ph, c.mod) : nullptr;
+    SDL_Texture* flat = flatCopies_ && c.blend == SDL_BLENDMODE_BLEND && pw * ph >= kFlatCopyPixels ? flatTexture(pw, ph, c.mod) : nullptr;
     if (flat) {
         DrawCall copy;
         copy.texture = flat;
@@ -590,7 +594,7 @@ constexpr int kAheadBandRows = 160;
 }  // namespace
 
 bool FrameDraw::makeAhead() {
-    if (!dimmerMade_) {
+    if (!dimmerMade_ && flatCopies_) {
         makeDimmer();
         return true;
     }

@@ -162,6 +162,7 @@ private:
     uint64_t frames_ = 0;
     bool targetsRefused_ = false;
     bool dimmerMade_ = false;
+    bool flatCopies_ = true;  // large translucent fills go as copies of flat textures (software)
     bool lastStable_ = false;           // the last frame drew what the one before it drew
     uint64_t destroyedAtFinish_ = 0;    // texturesDestroyed() when the last frame was sent
     bool backdropCopied_ = false;

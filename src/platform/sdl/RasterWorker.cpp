@@ -17,17 +17,21 @@ RasterLook lookOf(SDL_Surface* s) {
     if (s->format->BytesPerPixel != 4 || s->w < 1 || s->h < 1 || SDL_LockSurface(s) != 0) return look;
     const uint32_t amask = s->format->Amask;
     const uint32_t p = *static_cast<const uint32_t*>(s->pixels);
-    bool flat = true, opaque = true;
-    for (int y = 0; (flat || opaque) && y < s->h; ++y) {
+    // One pass without a branch a pixel (a full-screen raster is millions of them): the AND of the
+    // pixels keeps the alpha bits all of them have, the OR of their differences from the first is
+    // nothing only where all are alike. A row that settles both stops the scan.
+    uint32_t all = ~0u, differ = 0;
+    for (int y = 0; y < s->h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x) {
-            flat = flat && row[x] == p;
-            opaque = opaque && (row[x] & amask) == amask;
+            all &= row[x];
+            differ |= row[x] ^ p;
         }
+        if (differ != 0 && (all & amask) != amask) break;
     }
     SDL_UnlockSurface(s);
-    look.opaque = look.opaque || opaque;
-    if (flat) {
+    look.opaque = look.opaque || (all & amask) == amask;
+    if (differ == 0) {
         SDL_Color c;
         SDL_GetRGBA(p, s->format, &c.r, &c.g, &c.b, &c.a);
         look.flat = c;
@@ -85,17 +89,42 @@ void RasterWorker::submit(const std::string& key, std::string svg, int pw, int p
     wake_.notify_one();
 }
 
+namespace {
+
+// A surface whose pixels are about to be written whole: SDL clears a new surface's pixels, which
+// for a full-screen raster at a phone's density (12 MB) took 30 ms of the page's thread under a
+// phone's CPU. The pixels come from SDL's own allocator and the surface owns them, as one SDL made.
+SurfacePtr surfaceToFill(int w, int h, Uint32 format) {
+    void* pixels = SDL_malloc(size_t(w) * size_t(h) * 4);
+    if (!pixels) return nullptr;
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, format));
+    if (!s) {
+        SDL_free(pixels);
+        return nullptr;
+    }
+    s->flags &= ~Uint32(SDL_PREALLOC);  // freed with the surface
+    return s;
+}
+
+// What one collection takes in at the most: past it, the next finished raster waits for the next
+// one, so rasters finishing together never make one long step (at least one is always taken).
+constexpr size_t kCollectBytes = size_t(4) << 20;
+
+}  // namespace
+
 void RasterWorker::collectFromHost() {
     std::lock_guard lk(mutex_);
     uint32_t id = 0;
     int w = 0, h = 0;
-    while (shell::readyRaster(id, w, h)) {
+    size_t taken = 0;
+    while (taken < kCollectBytes && shell::readyRaster(id, w, h)) {
         auto at = atHost_.find(id);
         SurfacePtr s;
         if (w > 0 && h > 0) {
-            s.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888));
+            s = surfaceToFill(w, h, SDL_PIXELFORMAT_ABGR8888);
             if (s && s->pitch == w * 4) shell::copyRaster(id, s->pixels);
             else s.reset();
+            taken += size_t(w) * size_t(h) * 4;
         }
         if (w > 0 && h > 0 && !s) shell::copyRaster(id, nullptr);  // forgets it
         if (at == atHost_.end()) continue;

@@ -53,5 +53,8 @@ void openDeferredAudio();
 void pauseAudio(bool paused);
 // Called by runWindow when it tears SDL down, so the mixer backend lets go of its chunks first.
 void shutdownAudio();
+// Called by runWindow between frames: takes in one clip the host has decoded (see
+// shell::submitSound) and starts what waited for it. Nothing to do where the host decodes none.
+void pumpAudio();
 
 }  // namespace plat::sdl

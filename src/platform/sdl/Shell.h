@@ -96,6 +96,18 @@ bool submitRaster(uint32_t id, const std::string& svg, int pw, int ph);
 bool readyRaster(uint32_t& id, int& w, int& h);
 void copyRaster(uint32_t id, void* pixels);
 
+// Sound clips the host decodes away from the program's thread, where the program has no threads
+// of its own (the browser: its own audio decoder, which also resamples to the device's rate). The
+// mixer's own decoder runs on the thread that draws the frames; at a phone's speed a one-second clip
+// took 25-35 ms there and a music loop a quarter of a second. submitSound hands a clip's file bytes
+// over under `id` (false: this host cannot, and the caller decodes it itself); readySound names a
+// finished one and its length in sample frames (0: the host could not read it, and it is
+// forgotten), which copySound then writes into `samples` (`frames` * `channels` 16-bit samples,
+// interleaved, at `rate`, as submitSound asked) and forgets. The desktop decodes its clips itself.
+bool submitSound(uint32_t id, const std::string& bytes, int rate, int channels);
+bool readySound(uint32_t& id, int& frames);
+void copySound(uint32_t id, int16_t* samples);
+
 // The text face, its bold face and the colour emoji face this host offers; none where missing.
 struct Faces {
     std::optional<FontFace> regular, bold, emoji;

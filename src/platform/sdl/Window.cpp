@@ -395,6 +395,7 @@ bool WindowLoop::step(const std::function<void(float dt)>& beforeFrame) {
     double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(w.freq);
     const double ahead = std::clamp(budget - spent, kMinAheadPerFrame, kMaxAheadPerFrame);
     if (selfPaced_) {
+        pumpAudio();
         w.tree->prepare(engine, pixelScale, ahead);
     } else if (!w.aheadQueued) {
         // The host calls each frame from a task of its own (the browser's animation frame, whose
@@ -405,6 +406,7 @@ bool WindowLoop::step(const std::function<void(float dt)>& beforeFrame) {
             if (alive.expired()) return;
             w.aheadQueued = false;
             try {
+                pumpAudio();
                 w.tree->prepare(w.engine, pixelScale, ahead);
             } catch (const std::exception& e) {
                 warnOnce("window:ahead", std::string("work between frames failed: ") + e.what());

@@ -86,4 +86,9 @@ bool submitRaster(uint32_t, const std::string&, int, int) { return false; }
 bool readyRaster(uint32_t&, int&, int&) { return false; }
 void copyRaster(uint32_t, void*) {}
 
+// The clips are read where they are played; a WAVE file at the device's rate is only copied.
+bool submitSound(uint32_t, const std::string&, int, int) { return false; }
+bool readySound(uint32_t&, int&) { return false; }
+void copySound(uint32_t, int16_t*) {}
+
 }  // namespace plat::sdl::shell
