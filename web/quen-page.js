@@ -11,6 +11,7 @@ var Module;
   const $ = (id) => document.getElementById(id);
   const output = [];
   window.quenFrames = window.quenFrames || { count: 0, first: 0, recent: [] };
+  window.quenFrames.pageRan = performance.now();  // the first of the game's scripts runs
   let shownFault = false;
   let started = false;  // the game has drawn its first frame
 

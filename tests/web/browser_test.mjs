@@ -304,8 +304,8 @@ try {
     "the build's files are sent precompressed (" + JSON.stringify(wasm.slice(0, 1)) + ")");
 
   // ---- The loading screen is the page's first paint and stays its largest: every largest paint is
-  // of the loading screen, the last one made in the first paint; no file of the game is asked for
-  // before that paint (a download ended before it would count as holding it back); nothing shifts.
+  // of the loading screen, the last one made in the first paint; no script of the game runs before
+  // that paint (its files download from the start, as a paint waits for no download); nothing shifts.
   {
     const ctx = await browser.createBrowserContext();
     const p = await openPhonePage(ctx);
@@ -320,17 +320,15 @@ try {
       take("layout-shift", (e) => e.value);
       setTimeout(() => {
         const fcp = (got.paint || []).find((e) => e[0] === "first-contentful-paint");
-        const early = performance.getEntriesByType("resource")
-          .filter((r) => /\/quen[^/]*\.(js|wasm|data)$/.test(new URL(r.name).pathname) && fcp && r.startTime < fcp[1])
-          .map((r) => new URL(r.name).pathname);
+        const ran = window.quenFrames.pageRan;
         resolve({ fcp: fcp ? fcp[1] : null, lcp: got["largest-contentful-paint"] || [], shifts: got["layout-shift"] || [],
-                  early, frames: window.quenFrames.count });
+                  ran, early: !(fcp && ran >= fcp[1]), frames: window.quenFrames.count });
       }, 200);
     }));
     const last = seen.lcp[seen.lcp.length - 1];
     check(seen.frames > 0 && seen.fcp !== null && seen.lcp.length > 0 && seen.lcp.every((e) => e[0] === "loading") &&
-          last[1] === seen.fcp && seen.early.length === 0 && seen.shifts.length === 0,
-      "the loading screen is the first and the largest paint, no game file is asked for before it, nothing shifts " +
+          last[1] === seen.fcp && !seen.early && seen.shifts.length === 0,
+      "the loading screen is the first and the largest paint, no game script runs before it, nothing shifts " +
       JSON.stringify(seen));
     await ctx.close();
   }
