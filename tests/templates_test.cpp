@@ -374,4 +374,60 @@ TEST_F(TemplateOverrides, TheSceneKeepsNoButtonWithoutAHandler) {
     EXPECT_EQ(childNames(panel), (std::vector<std::string>{"header", "body"}));
 }
 
+// A window's start: the first frame is built of the parts marked "first", every other included
+// sibling waits behind a hidden stand-in in its place, values are set but no reference; each part
+// built later stays hidden until the scene is whole; finish() makes the very scene a whole load makes.
+TEST_F(TemplateOverrides, AStagedSceneBuildsTheFirstPartsThenTheRestInPlace) {
+    write("screens/a", R"({"children":[{"name":"txt","label":"A"}]})");
+    write("screens/b", R"({"picture":"ui/box","children":[{"name":"txt","label":"B"}]})");
+    write("screens/c", R"({"children":[{"name":"inner"}]})");
+    write("screens/s", R"({"components":{"TplProbe":{"count":3,"txt":"Canvas/b/txt","box":"Canvas/c/inner"}},
+      "children":[{"name":"Canvas","children":[
+        {"include":"screens/a"}, {"include":"screens/b","first":true}, {"include":"screens/c"}, {"name":"plain"}]}]})");
+    plat::Resources res(dir);
+    plat::engine().resetScene();
+    plat::StagedScene staged(res, "screens/s");
+    plat::Node* canvas = staged.root()->findChild("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(childNames(canvas), (std::vector<std::string>{"a", "b", "c", "plain"}));
+    EXPECT_FALSE(canvas->findChild("a")->shownSelf());
+    EXPECT_TRUE(canvas->findChild("a")->children().empty());
+    plat::Node* b = canvas->findChild("b");
+    ASSERT_NE(b->get<plat::Picture>(), nullptr);
+    EXPECT_FALSE(b->get<plat::Picture>()->asset.empty()) << "what the first frame draws has its values";
+    EXPECT_EQ(b->find("txt")->get<plat::Label>()->text(), "B");
+    auto* probe = staged.root()->get<TplProbe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->txt, nullptr) << "no reference is bound before finish()";
+
+    EXPECT_TRUE(staged.step());
+    EXPECT_EQ(childNames(canvas), (std::vector<std::string>{"a", "b", "c", "plain"}));
+    EXPECT_EQ(canvas->findChild("a")->children().size(), 1u);
+    EXPECT_FALSE(canvas->findChild("a")->shownSelf()) << "a part built later is not drawn before the scene is whole";
+    EXPECT_TRUE(staged.step());
+    EXPECT_FALSE(staged.step());
+    EXPECT_EQ(staged.finish(), staged.root());
+    EXPECT_EQ(childNames(canvas), (std::vector<std::string>{"a", "b", "c", "plain"}));
+    for (auto& screen : canvas->children()) EXPECT_TRUE(screen->shownSelf()) << screen->name();
+    EXPECT_EQ(probe->count, 3);
+    EXPECT_EQ(probe->txt, b->find("txt")->get<plat::Label>());
+    EXPECT_EQ(probe->box, canvas->find("c/inner"));
+
+    // finish() alone builds what is left; a broken part left for later throws from the step that
+    // builds it, naming its file.
+    plat::engine().resetScene();
+    plat::StagedScene rest(res, "screens/s");
+    rest.finish();
+    EXPECT_EQ(rest.root()->get<TplProbe>()->count, 3);
+    write("screens/c", R"({"children":[{"name":"inner","colour":1}]})");
+    res.clearPrefabs();
+    plat::engine().resetScene();
+    std::string err = errorOf([](plat::Resources& r) {
+        plat::StagedScene broken(r, "screens/s");
+        while (broken.step()) {
+        }
+    });
+    EXPECT_NE(err.find("screens/c.json: node 'c/node': unknown key 'colour'"), std::string::npos) << err;
+}
+
 }  // namespace

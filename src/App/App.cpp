@@ -106,6 +106,18 @@ void App::init() {
     }
 }
 
+void App::dressFirstFrame(plat::Node& scene) {
+    plat::Node* canvas = scene.findChild("Canvas");
+    if (!canvas) return;
+    if (plat::Node* logo = canvas->findChild("UI_Logo")) logo->setShown(AdsManager::has_agree() == 0);
+    if (plat::Node* cover = canvas->findChild("UI_Cover")) {
+        cover->show();
+        const bool on = is_sound() == 1;  // as UI_Cover::dealSet shows it
+        if (plat::Node* b = cover->findChild("btn_set_on")) b->setShown(on);
+        if (plat::Node* b = cover->findChild("btn_set_off")) b->setShown(!on);
+    }
+}
+
 }  // namespace Quen
 
 namespace Quen {

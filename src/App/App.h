@@ -89,6 +89,11 @@ public:
 
     // ---- start-up
     void init();
+    // The first frame of a window's start, drawn before the rest of the scene is built and before
+    // the game starts (`scene` holds only the screens marked "first"): the cover, with the consent
+    // over it until the player has agreed and the sound switch as stored. init() shows the same, so
+    // nothing changes from that frame to the game's first.
+    static void dressFirstFrame(plat::Node& scene);
     // The node that holds every screen (the parent of the screens' nodes); nullptr without screens.
     plat::Node* canvas() const;
     void resetDay();

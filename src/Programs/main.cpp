@@ -186,6 +186,13 @@ void hideNamed(plat::Node& node, const std::string& name) {
     for (auto& child : node.children()) hideNamed(*child, name);
 }
 
+// What the command line and the machine change in a built scene: the debug switch, and no keyboard
+// hints on a phone.
+void fitScene(plat::Node& scene, bool window, bool debug) {
+    if (debug && Quen::App::Instance()) Quen::App::Instance()->isDebug = true;
+    if (window && !plat::sdl::shell::hasKeyboard()) hideNamed(scene, "txt_key_hint");
+}
+
 // Everything a run of the game holds, on the heap: in the browser the frames go on after `main`
 // has returned, so nothing they use may live in its locals.
 struct Session {
@@ -197,6 +204,7 @@ struct Session {
     std::unique_ptr<plat::ScriptRunner> runner;
     std::unique_ptr<plat::sdl::Shooter> shooter;
     std::unique_ptr<plat::SaveFiles> saveFiles;
+    std::unique_ptr<plat::StagedScene> staged;  // the window's scene while it is being built
     plat::sdl::WindowOptions wopt;
     bool scripted = false;
     bool restartDue = false;  // the game asked to start again on the store on disk (an import)
@@ -359,16 +367,33 @@ int run(int argc, char** argv) {
     sv.restart = [&s] { s.restartDue = true; };
     if (std::string notice = s.prefs->takeNotice(); !notice.empty()) Quen::App::startupNotices.push_back(notice);
 
+    // A window draws its first frame with only the screens it shows (the cover, the consent) and
+    // builds the rest over the next frames, before the game starts; without a window the whole scene
+    // is built at once.
     plat::Node* scene = nullptr;
     try {
-        scene = plat::loadScene(*s.resources, "screens/scene");
+        if (window) {
+            s.staged = std::make_unique<plat::StagedScene>(*s.resources, "screens/scene");
+            scene = s.staged->root();
+            Quen::App::dressFirstFrame(*scene);
+        } else {
+            scene = plat::loadScene(*s.resources, "screens/scene");
+        }
     } catch (const std::exception& e) {
         startupFailure(window, "界面模板错误", e.what());
         return 2;
     }
-    if (opt.debug && Quen::App::Instance()) Quen::App::Instance()->isDebug = true;
-    // Keyboard hints mean nothing on a phone.
-    if (window && !plat::sdl::shell::hasKeyboard()) hideNamed(*scene, "txt_key_hint");
+    fitScene(*scene, window, opt.debug);
+    if (window)
+        s.wopt.buildScene = [&s, debug = opt.debug](double budget) {
+            const auto start = std::chrono::steady_clock::now();
+            while (s.staged->step())
+                if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budget)
+                    return false;
+            fitScene(*s.staged->finish(), true, debug);
+            s.staged.reset();
+            return true;
+        };
 
     plat::ScriptRunner::Hooks hooks;
     hooks.prefs = s.prefs.get();
@@ -398,8 +423,7 @@ int run(int argc, char** argv) {
             err = e.what();
             return false;
         }
-        if (debug && Quen::App::Instance()) Quen::App::Instance()->isDebug = true;
-        if (window && !plat::sdl::shell::hasKeyboard()) hideNamed(*fresh, "txt_key_hint");
+        fitScene(*fresh, window, debug);
         h.prefs = s.prefs.get();
         h.sceneRoot = fresh;
         return true;

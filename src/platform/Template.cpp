@@ -1,5 +1,6 @@
 #include "platform/Template.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -28,6 +29,7 @@ struct PendingBind {
 };
 
 struct LoadContext {
+    LoadContext(Resources& r, Node* root) : res(r), sceneRoot(root) {}
     Resources& res;
     Node* sceneRoot;
     std::vector<PendingBind> binds;
@@ -44,6 +46,18 @@ struct LoadContext {
     // Each file read and parsed once per load, however many templates include it (a dialog's frame
     // is included by most screens).
     std::map<std::string, std::shared_ptr<const json>> parsed;
+    // A scene built in steps (StagedScene): the included siblings of a child marked "first" wait,
+    // each behind a hidden stand-in node in its place, until later steps build them.
+    bool staged = false;
+    struct Later {
+        Node* parent;
+        Node* standIn;
+        const json* j;  // inside `parsed`, which holds the file for the whole load
+        std::string file;
+        Node* fileRoot;
+    };
+    std::vector<Later> later;
+    std::vector<Node*> builtLater;  // hidden until the scene is whole, when they show as built
 };
 
 [[noreturn]] void fail(const std::string& file, const Node* n, const std::string& msg) {
@@ -258,8 +272,18 @@ bool classHasHandler(LoadContext& ctx, const std::string& cls, const std::string
     return known->second;
 }
 
-Node* buildChild(LoadContext& ctx, const json& j, const std::string& file, Node* fileRoot, Node* parent);
+Node* buildChild(LoadContext& ctx, const json& j, const std::string& file, Node* fileRoot, Node* parent,
+                 const Node* before = nullptr);
 std::unique_ptr<Node> buildFile(LoadContext& ctx, const std::string& path);
+
+// Sets only a component's values (a picture, a text, a colour, a number), leaving its references
+// and handlers alone: what a scene built in steps draws before its other parts exist.
+class LookReflector : public BindReflector {
+public:
+    using BindReflector::BindReflector;
+    void ref(const char*, RefSlot) override {}
+    void refList(const char*, RefListSlot) override {}
+};
 
 void addComponent(LoadContext& ctx, Node* n, const std::string& cls, json fields, const std::string& file,
                   Node* fileRoot) {
@@ -329,12 +353,13 @@ void applyOverrides(LoadContext& ctx, Node* n, const json& ov, const std::string
 void applyNodeKeys(LoadContext& ctx, Node* n, const json& j, const std::string& file, Node* fileRoot, Keys as) {
     static const std::set<std::string> known = {"name", "include", "override", "pos", "size", "pivot", "scale",
                                                 "rot", "tag", "shown", "blocks", "keepsTaps", "opaque", "opacity", "picture", "label",
-                                                "button", "components", "children", "addBefore", "//"};
+                                                "button", "components", "children", "addBefore", "first", "//"};
     for (auto& [k, v] : j.items()) {
         if (!known.count(k)) fail(file, n, "unknown key '" + k + "'");
         if (as == Keys::Override && (k == "name" || k == "include" || k == "override"))
             fail(file, n, "an override cannot change '" + k + "'");
     }
+    if (j.contains("first") && !j["first"].is_boolean()) fail(file, n, "'first' must be true or false");
     if (j.contains("name")) {
         if (!j["name"].is_string()) fail(file, n, "'name' must be a text");
         n->setName(j["name"].get<std::string>());
@@ -431,7 +456,18 @@ void applyNodeKeys(LoadContext& ctx, Node* n, const json& j, const std::string& 
     }
     if (j.contains("children")) {
         if (!j["children"].is_array()) fail(file, n, "'children' must be an array");
-        for (auto& cj : j["children"]) buildChild(ctx, cj, file, fileRoot, n);
+        auto marked = [](const json& c) { return c.is_object() && c.value("first", false) == true; };
+        const bool split = ctx.staged && std::any_of(j["children"].begin(), j["children"].end(), marked);
+        for (auto& cj : j["children"]) {
+            if (split && !marked(cj) && cj.contains("include") && cj["include"].is_string()) {
+                const std::string inc = cj["include"].get<std::string>();
+                auto standIn = std::make_unique<Node>(inc.substr(inc.rfind('/') + 1));
+                standIn->hide();
+                ctx.later.push_back({n, n->insertChild(std::move(standIn), nullptr), &cj, file, fileRoot});
+                continue;
+            }
+            buildChild(ctx, cj, file, fileRoot, n);
+        }
     }
     // Read last: it places what includers add, not this node's own children.
     if (j.contains("addBefore")) {
@@ -488,12 +524,13 @@ std::unique_ptr<Node> buildFile(LoadContext& ctx, const std::string& path) {
     return n;
 }
 
-Node* buildChild(LoadContext& ctx, const json& j, const std::string& file, Node* fileRoot, Node* parent) {
+Node* buildChild(LoadContext& ctx, const json& j, const std::string& file, Node* fileRoot, Node* parent,
+                 const Node* before) {
     if (!j.is_object()) fail(file, parent, "a child must be a JSON object");
-    auto before = ctx.addBefore.find(parent);
+    if (!before)
+        if (auto added = ctx.addBefore.find(parent); added != ctx.addBefore.end()) before = added->second;
     // In the tree before its keys are read, so that messages give its whole path.
-    Node* n = parent->insertChild(startNode(ctx, j, file, parent, "node"),
-                                  before == ctx.addBefore.end() ? nullptr : before->second);
+    Node* n = parent->insertChild(startNode(ctx, j, file, parent, "node"), before);
     applyNodeKeys(ctx, n, j, file, fileRoot);
     return n;
 }
@@ -511,11 +548,26 @@ void awakeInTreeOrder(Node* n, const std::set<Component*>& made) {
     for (auto& ch : n->children()) awakeInTreeOrder(ch.get(), made);
 }
 
-std::unique_ptr<Node> load(Resources& res, const std::string& path, Node* sceneRoot, bool wholeScene) {
-    LoadContext ctx{res, sceneRoot, {}, {}, {}, {}, {}, {}, {}};
-    auto root = buildFile(ctx, path);
+// Builds the next part left for later in the place of its stand-in; false when none is left.
+bool buildLater(LoadContext& ctx) {
+    if (ctx.later.empty()) return false;
+    const LoadContext::Later l = ctx.later.front();
+    ctx.later.erase(ctx.later.begin());
+    Node* built = buildChild(ctx, *l.j, l.file, l.fileRoot, l.parent, l.standIn);
+    l.parent->takeChild(l.standIn);
+    if (built->shownSelf()) {
+        built->hide();
+        ctx.builtLater.push_back(built);
+    }
+    return true;
+}
+
+// The end of every load: the scene's open buttons refused, every field and handler bound, every
+// component made awake in tree order.
+void complete(LoadContext& ctx, const std::string& path, Node* root, bool wholeScene) {
+    for (Node* n : ctx.builtLater) n->show();
     if (wholeScene)
-        if (const Node* open = firstIn(root.get(), ctx.openButtons))
+        if (const Node* open = firstIn(root, ctx.openButtons))
             throw TemplateError(path + ".json: node '" + open->path() + "': the button from " +
                                 ctx.openButtons.at(open) +
                                 " has no handler; the template that includes it must set one");
@@ -528,7 +580,13 @@ std::unique_ptr<Node> load(Resources& res, const std::string& path, Node* sceneR
         br.finish();
     }
     std::set<Component*> made(ctx.created.begin(), ctx.created.end());
-    awakeInTreeOrder(root.get(), made);
+    awakeInTreeOrder(root, made);
+}
+
+std::unique_ptr<Node> load(Resources& res, const std::string& path, Node* sceneRoot, bool wholeScene) {
+    LoadContext ctx(res, sceneRoot);
+    auto root = buildFile(ctx, path);
+    complete(ctx, path, root.get(), wholeScene);
     return root;
 }
 
@@ -541,6 +599,41 @@ std::unique_ptr<Node> loadTemplate(Resources& res, const std::string& path, Node
 Node* loadScene(Resources& res, const std::string& path) {
     auto n = load(res, path, &engine().root(), true);
     return engine().root().addChild(std::move(n));
+}
+
+struct StagedScene::Impl {
+    Impl(Resources& res, std::string p) : ctx(res, &engine().root()), path(std::move(p)) {}
+    LoadContext ctx;
+    std::string path;
+    Node* root = nullptr;
+    bool whole = false;
+};
+
+StagedScene::StagedScene(Resources& res, const std::string& path) : impl_(std::make_unique<Impl>(res, path)) {
+    impl_->ctx.staged = true;
+    impl_->root = engine().root().addChild(buildFile(impl_->ctx, path));
+    // The first frame draws what is built: its values are set now, and finish() sets every field
+    // again, references and handlers with them.
+    static const std::set<std::string> none;
+    for (auto& pb : impl_->ctx.binds) {
+        LookReflector look(impl_->ctx, pb, none);
+        pb.comp->reflect(look);
+    }
+}
+
+StagedScene::~StagedScene() = default;
+
+Node* StagedScene::root() const { return impl_->root; }
+
+bool StagedScene::step() { return !impl_->whole && buildLater(impl_->ctx); }
+
+Node* StagedScene::finish() {
+    if (impl_->whole) return impl_->root;
+    while (buildLater(impl_->ctx)) {
+    }
+    complete(impl_->ctx, impl_->path, impl_->root, true);
+    impl_->whole = true;
+    return impl_->root;
 }
 
 }  // namespace plat

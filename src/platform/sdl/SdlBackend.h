@@ -27,6 +27,11 @@ struct WindowOptions {
     // Stops the run after this many frames have been drawn (0: runs until quit; a frame that
     // changed nothing is not presented again). A start-up measurement runs one frame and leaves.
     int maxFrames = 0;
+    // A start whose scene is still being built (plat::StagedScene): the first frame draws the scene
+    // as it is, without an engine frame; each later step calls this with what the frame leaves of
+    // its time (seconds), instead of handling input, `beforeFrame` and an engine frame, until it
+    // returns true: the scene is whole and the game's frames begin. Empty: the scene is whole.
+    std::function<bool(double budget)> buildScene;
 };
 
 // The game's window, one frame at a time: the constructor initialises SDL video and opens a

@@ -141,7 +141,8 @@ private:
     void work() {
         tree_ = std::make_unique<TreeRenderer>(nullptr, opt_, /*live=*/true);
         try {
-            engine_.frame(0);
+            // A scene still being built runs no engine frame: its components are not awake yet.
+            if (!opt_.buildScene) engine_.frame(0);
         } catch (...) {
             fault_ = std::current_exception();
             return;
@@ -190,6 +191,8 @@ struct WindowLoop::Impl {
     Uint64 last = 0;
     uint64_t drawn = 0;      // frames drawn
     uint64_t presented = 0;  // frames presented: the first, and those that changed something
+    bool building = false;   // the scene is still being built: no input, no engine frame
+    uint64_t gameFrames = 0;  // engine frames run since the scene was whole
     std::exception_ptr openingFault;  // what the engine's first frame threw while the window opened
     // The work between frames queued as a task of its own (a host that calls each frame), and what
     // tells that task whether the window is still there.
@@ -252,6 +255,7 @@ WindowLoop::WindowLoop(Engine& engine, const WindowOptions& opt) {
     // A window shows what it was last presented until the next present: a frame that changes
     // nothing is not presented again, and one that changes a little is drawn again only there.
     impl->tree->setRetained(true);
+    impl->building = bool(opt.buildScene);
     impl->last = SDL_GetPerformanceCounter();
     impl_ = std::move(impl);
 }
@@ -357,17 +361,28 @@ bool WindowLoop::step(const std::function<void(float dt)>& beforeFrame) {
     Engine& engine = w.engine;
     if (engine.quitRequested()) return false;
     const Uint64 frameStart = SDL_GetPerformanceCounter();
+    // The frame rate's budget of one step, less a margin under vsync.
+    const double budget = engine.targetFrameRate > 0 ? 1.0 / engine.targetFrameRate - (w.vsync ? 0.002 : 0.0) : 0.0;
+    // While the scene is being built, input waits in SDL's queue for the game that will take it.
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) w.handle(ev);
+    if (!w.building)
+        while (SDL_PollEvent(&ev)) w.handle(ev);
     if (engine.quitRequested()) return false;
 
     const Uint64 now = SDL_GetPerformanceCounter();
     float dt = std::clamp(float(double(now - w.last) / double(w.freq)), 0.0f, kMaxFrameDt);
     w.last = now;
-    if (beforeFrame) beforeFrame(dt);
-    // The first engine frame ran while the window opened.
-    if (w.drawn > 0) engine.frame(dt);
-    else if (w.openingFault) std::rethrow_exception(std::exchange(w.openingFault, nullptr));
+    if (w.openingFault) std::rethrow_exception(std::exchange(w.openingFault, nullptr));
+    if (w.building) {
+        // The first step draws the opening; each later one builds what fits its budget.
+        if (w.drawn > 0 && w.opt.buildScene(budget > 0 ? budget / 2 : kMaxAheadPerFrame)) w.building = false;
+    } else {
+        if (beforeFrame) beforeFrame(dt);
+        // The first engine frame ran while the window opened (a scene built in steps has its first
+        // after the opening's step).
+        if (w.drawn > 0) engine.frame(dt);
+        ++w.gameFrames;
+    }
 
     int ow = kCanvasW, oh = kCanvasH;
     SDL_GetRendererOutputSize(w.renderer.get(), &ow, &oh);
@@ -385,13 +400,14 @@ bool WindowLoop::step(const std::function<void(float dt)>& beforeFrame) {
         return false;
     }
     // The player sees the game before the search for a sound device (slow where there is none)
-    // begins: after the first frame's own step, as in the browser a step is one task of the page and
-    // the frame is shown only once its task ends.
-    if (w.drawn == 2) openDeferredAudio();
+    // begins: after the game's first frame's own step, as in the browser a step is one task of the
+    // page and the frame is shown only once its task ends.
+    if (w.gameFrames == 2) openDeferredAudio();
+    // The scene's parts are not worth making ahead before it is whole.
+    if (w.building) return true;
 
     // What the frame leaves goes first to pictures and text made ahead; a frame that left nothing
     // still gives it a sliver, so what frames wait for always comes.
-    const double budget = engine.targetFrameRate > 0 ? 1.0 / engine.targetFrameRate - (w.vsync ? 0.002 : 0.0) : 0.0;
     double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(w.freq);
     const double ahead = std::clamp(budget - spent, kMinAheadPerFrame, kMaxAheadPerFrame);
     if (selfPaced_) {
