@@ -109,6 +109,14 @@ var Module;
       $("load-step").textContent = "正在准备游戏…";
     }
   }
+  // The bar follows the download at most once a frame: each chunk that comes in would otherwise
+  // lay the page out again, on the thread the game's start needs.
+  let drawAsked = false;
+  function askDrawLoading() {
+    if (drawAsked) return;
+    drawAsked = true;
+    requestAnimationFrame(() => { drawAsked = false; drawLoading(); });
+  }
   function setStep(s) { step = s; drawLoading(); }
   drawLoading();
 
@@ -122,7 +130,7 @@ var Module;
         const { done, value } = await reader.read();
         if (done) { controller.close(); return; }
         loaded[name] += value.byteLength;
-        drawLoading();
+        askDrawLoading();
         controller.enqueue(value);
       },
       cancel(reason) { reader.cancel(reason); },
@@ -338,7 +346,7 @@ var Module;
     // The package loader reports its download as "… (loaded/total)".
     setStatus: (text) => {
       const m = /\((\d+)\/(\d+)\)/.exec(text || "");
-      if (m) { loaded["quen.data"] = +m[1]; if (!SIZES["quen.data"]) SIZES["quen.data"] = +m[2]; drawLoading(); }
+      if (m) { loaded["quen.data"] = +m[1]; if (!SIZES["quen.data"]) SIZES["quen.data"] = +m[2]; askDrawLoading(); }
     },
     monitorRunDependencies: (left) => { if (left === 0) setStep("prepare"); },
     onRuntimeInitialized: () => setStep("prepare"),

@@ -106,6 +106,21 @@ SurfacePtr surfaceToFill(int w, int h, Uint32 format) {
     return s;
 }
 
+}  // namespace
+
+SurfacePtr hostRaster(uint32_t id, int w, int h) {
+    if (w <= 0 || h <= 0) return nullptr;
+    SurfacePtr s = surfaceToFill(w, h, SDL_PIXELFORMAT_ABGR8888);
+    if (!s || s->pitch != w * 4) {
+        shell::copyRaster(id, nullptr);  // forgets it
+        return nullptr;
+    }
+    shell::copyRaster(id, s->pixels);
+    return s;
+}
+
+namespace {
+
 // What one collection takes in at the most: past it, the next finished raster waits for the next
 // one, so rasters finishing together never make one long step (at least one is always taken).
 constexpr size_t kCollectBytes = size_t(4) << 20;
@@ -119,14 +134,8 @@ void RasterWorker::collectFromHost() {
     size_t taken = 0;
     while (taken < kCollectBytes && shell::readyRaster(id, w, h)) {
         auto at = atHost_.find(id);
-        SurfacePtr s;
-        if (w > 0 && h > 0) {
-            s = surfaceToFill(w, h, SDL_PIXELFORMAT_ABGR8888);
-            if (s && s->pitch == w * 4) shell::copyRaster(id, s->pixels);
-            else s.reset();
-            taken += size_t(w) * size_t(h) * 4;
-        }
-        if (w > 0 && h > 0 && !s) shell::copyRaster(id, nullptr);  // forgets it
+        SurfacePtr s = hostRaster(id, w, h);
+        if (w > 0 && h > 0) taken += size_t(w) * size_t(h) * 4;
         if (at == atHost_.end()) continue;
         AtHost job = std::move(at->second);
         atHost_.erase(at);

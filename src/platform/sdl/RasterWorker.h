@@ -36,6 +36,10 @@ RasterLook lookOf(SDL_Surface* s);
 // `svg` (already sized to pw x ph) as a surface; null with IMG_GetError() set when it cannot be read.
 SurfacePtr rasteriseSvg(const std::string& svg, int pw, int ph);
 
+// The raster the host finished under `id` (w x h, from shell::readyRaster), taken from it; null
+// when it could not make it (w or h 0) or there is no memory for it. Either way the host forgets it.
+SurfacePtr hostRaster(uint32_t id, int w, int h);
+
 // One piece of a raster: rows y0 .. y0 + ph of a picture pw wide, from an SVG of just those rows.
 struct BandJob {
     std::string svg;

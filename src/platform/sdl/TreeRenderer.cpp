@@ -20,6 +20,7 @@
 #include "platform/sdl/CanvasGeometry.h"
 #include "platform/sdl/RasterWorker.h"
 #include "platform/sdl/RenderStats.h"
+#include "platform/sdl/Shell.h"
 
 namespace plat::sdl {
 
@@ -346,7 +347,7 @@ void TreeRenderer::makeOpening(Engine& engine, float pixelScale) {
     std::thread rasters;
     if (!plan.jobs.empty()) {
         if (kThreaded) rasters = std::thread([&plan] { rasteriseBands(plan.jobs); });
-        else rasteriseBands(plan.jobs);
+        else if (!handOpeningToHost(plan)) rasteriseBands(plan.jobs);
     }
     for (size_t i = firstSeen; i < items_.size(); ++i) {
         Node* n = items_[i].node;
@@ -360,8 +361,42 @@ void TreeRenderer::makeOpening(Engine& engine, float pixelScale) {
         openedTexts_.insert_or_assign(label, std::move(t));
     }
     if (rasters.joinable()) rasters.join();
-    openedRasters_ = assemble(plan);
+    if (openingOut_ > 0) openingAtHost_ = std::move(plan);
+    else openedRasters_ = assemble(plan);
     items_.clear();
+}
+
+bool TreeRenderer::handOpeningToHost(ShownRasters& plan) {
+    // The host either makes rasters or it does not: its answer to the first is its answer to all.
+    for (size_t j = 0; j < plan.jobs.size(); ++j) {
+        const BandJob& job = plan.jobs[j];
+        if (!shell::submitRaster(kOpeningRasterId + uint32_t(j), job.svg, job.pw, job.ph)) {
+            if (j == 0) return false;
+            plan.jobs[j].surface = rasteriseSvg(job.svg, job.pw, job.ph);
+            continue;
+        }
+        ++openingOut_;
+    }
+    return true;
+}
+
+bool TreeRenderer::openingOut() {
+    if (openingOut_ == 0) return false;
+    // Until the first frame the host holds no raster but the opening's.
+    uint32_t id = 0;
+    int w = 0, h = 0;
+    while (openingOut_ > 0 && shell::readyRaster(id, w, h)) {
+        SurfacePtr s = hostRaster(id, w, h);
+        const size_t j = id - kOpeningRasterId;
+        if (id < kOpeningRasterId || j >= openingAtHost_.jobs.size()) continue;
+        BandJob& job = openingAtHost_.jobs[j];
+        job.surface = s ? std::move(s) : rasteriseSvg(job.svg, job.pw, job.ph);
+        --openingOut_;
+    }
+    if (openingOut_ > 0) return true;
+    openedRasters_ = assemble(openingAtHost_);
+    openingAtHost_ = {};
+    return false;
 }
 
 void TreeRenderer::collect(Node* n, float opacity, const std::optional<Node::WorldRect>& clip, std::vector<Item>& out) {

@@ -95,6 +95,10 @@ public:
     // textures. Rasters made for another scale than the first frame's are kept as rasters of that
     // size; text images that do not match what the frame draws are left unused.
     void makeOpening(Engine& engine, float pixelScale);
+    // A build without threads whose host makes SVG rasters (the browser) hands the opening's
+    // pictures to the host, and the first frame waits for them: true while some are still out.
+    // Each call takes in what came back (one the host could not make is made here).
+    bool openingOut();
     void attach(SDL_Renderer* renderer);
 
     // Debugging: each following frame replaces the contents of `out` with its drawing calls
@@ -378,6 +382,12 @@ private:
     };
     std::vector<MadeRaster> openedRasters_;
     std::unordered_map<const Label*, OpenedText> openedTexts_;
+    // The opening's rasters at the host (their ids are kOpeningRasterId + their job's index), and
+    // how many are still out.
+    static constexpr uint32_t kOpeningRasterId = 0x80000000u;
+    ShownRasters openingAtHost_;
+    size_t openingOut_ = 0;
+    bool handOpeningToHost(ShownRasters& plan);
 };
 
 }  // namespace plat::sdl

@@ -360,6 +360,8 @@ bool WindowLoop::step(const std::function<void(float dt)>& beforeFrame) {
     Impl& w = *impl_;
     Engine& engine = w.engine;
     if (engine.quitRequested()) return false;
+    // The first frame waits for the host's rasters of what it shows (none on the desktop).
+    if (w.drawn == 0 && w.tree->openingOut()) return true;
     const Uint64 frameStart = SDL_GetPerformanceCounter();
     // The frame rate's budget of one step, less a margin under vsync.
     const double budget = engine.targetFrameRate > 0 ? 1.0 / engine.targetFrameRate - (w.vsync ? 0.002 : 0.0) : 0.0;
