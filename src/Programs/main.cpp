@@ -239,6 +239,8 @@ public:
         return fault_ < 0 && more;
     }
 
+    bool shown() const override { return loop_ && loop_->presented() > 0; }
+
     int finish() override {
         if (fault_ < 0) saveBeforeClosing(true);  // the window still up behind the question
         loop_.reset();  // the window closes, SDL is torn down

@@ -51,6 +51,8 @@ public:
     WindowLoop& operator=(const WindowLoop&) = delete;
     // False when no window could be made (a message box said so).
     bool opened() const { return impl_ != nullptr; }
+    // The frames presented so far.
+    uint64_t presented() const;
     void setSelfPaced(bool paced) { selfPaced_ = paced; }
     bool step(const std::function<void(float dt)>& beforeFrame);
 

@@ -24,12 +24,14 @@ struct FontFace {
 namespace shell {
 
 // The program's frames: step() runs one and is false once the run is over; finish() then gives
-// the run's exit status.
+// the run's exit status. shown() is whether any frame has been presented yet (a start's first steps
+// may wait for what its first frame shows).
 class LoopBody {
 public:
     virtual ~LoopBody() = default;
     virtual bool step() = 0;
     virtual int finish() = 0;
+    virtual bool shown() const { return true; }
 };
 
 // Runs `body` to its end. The desktop calls it in a loop and returns the status. The browser calls

@@ -355,6 +355,8 @@ void WindowLoop::Impl::handle(const SDL_Event& ev) {
     }
 }
 
+uint64_t WindowLoop::presented() const { return impl_ ? impl_->presented : 0; }
+
 bool WindowLoop::step(const std::function<void(float dt)>& beforeFrame) {
     if (!impl_) return false;
     Impl& w = *impl_;

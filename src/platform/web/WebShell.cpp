@@ -74,12 +74,13 @@ private:
 PageSaveFiles* g_pageFiles = nullptr;
 
 // Each frame's time in the game (input, the engine's frame, the drawing calls) goes to the page,
-// which keeps the first frame's moment and the recent frames for measurements.
+// which keeps the first frame's moment and the recent frames for measurements; the steps before
+// the first frame is presented are not frames.
 void frame(void* arg) {
     auto* body = static_cast<LoopBody*>(arg);
     const double start = emscripten_get_now();
     const bool more = body->step();
-    EM_ASM({ if (Module.quenFrame) Module.quenFrame($0); }, emscripten_get_now() - start);
+    if (body->shown()) EM_ASM({ if (Module.quenFrame) Module.quenFrame($0); }, emscripten_get_now() - start);
     if (more) return;
     emscripten_cancel_main_loop();
     const int status = body->finish();
