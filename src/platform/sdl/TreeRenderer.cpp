@@ -228,6 +228,8 @@ bool TreeRenderer::draw(Engine& engine, float pixelScale, const Button* held) {
         if (it.opacity > 0.0f && setClip(it.clip)) drawNode(it.node, it.opacity, held);
     }
     stats.makeSecondsThisFrame = madeThisFrame_;
+    if (!openingStandIns_.empty() && (openingWaiting_ == 0 || frame_ > kOpeningSwapFrames)) openingStandIns_.clear();
+    openingWaiting_ = 0;
     stats.totalPicturesMissing += uint64_t(stats.picturesMissingThisFrame);
     const bool sent = frameDraw_.finish(draws_);
     stats.backdropCopied = frameDraw_.backdropCopied();
@@ -327,7 +329,10 @@ std::vector<TreeRenderer::MadeRaster> TreeRenderer::assemble(ShownRasters& plan)
 
 void TreeRenderer::makeFirstFrame(size_t firstSeen) {
     const uint64_t start = SDL_GetPerformanceCounter();
-    for (MadeRaster& r : openedRasters_) adopt(r.key, r.path, std::move(r.surface), r.look, {});
+    for (MadeRaster& r : openedRasters_) {
+        if (live_ && kOpeningDensity < 1) openingStandIns_[r.path] = r.key;
+        adopt(r.key, r.path, std::move(r.surface), r.look, {});
+    }
     openedRasters_.clear();
     if (!live_) return;  // an exact frame makes each picture as it draws it
     ShownRasters plan = planShownRasters(firstSeen);
@@ -612,6 +617,16 @@ TreeRenderer::Texture* TreeRenderer::picture(const std::string& path, int pw, in
     return raster(path, file, pw, ph);
 }
 
+TreeRenderer::Texture* TreeRenderer::heldStandIn(const std::string& path, const std::string& exact) {
+    if (openingStandIns_.empty()) return nullptr;
+    auto s = openingStandIns_.find(path);
+    if (s == openingStandIns_.end() || s->second == exact) return nullptr;
+    auto it = pictures_.find(s->second);
+    if (it == pictures_.end() || !it->second.tex) return nullptr;
+    it->second.used = frame_;
+    return &it->second;
+}
+
 TreeRenderer::Texture* TreeRenderer::svgRaster(const std::string& path, const fs::path& file, int pw, int ph,
                                                const void* owner) {
     if (!live_) return raster(path, file, pw, ph);
@@ -619,6 +634,7 @@ TreeRenderer::Texture* TreeRenderer::svgRaster(const std::string& path, const fs
     const bool animating = owner && sizing_[owner].animating(pw, ph, frame_);
     const std::string exact = rasterKey(path, pw, ph);
     if (auto it = pictures_.find(exact); it != pictures_.end()) {
+        if (Texture* held = heldStandIn(path, exact)) return held;
         it->second.used = frame_;
         return it->second.tex ? &it->second : nullptr;
     }
@@ -627,6 +643,7 @@ TreeRenderer::Texture* TreeRenderer::svgRaster(const std::string& path, const fs
         if (it != pictures_.end() && it->second.tex) {
             // A size that holds still gets its exact raster before the next frame.
             if (!animating) wantPicture(path, pw, ph);
+            if (openingStandIns_.count(path)) ++openingWaiting_;
             it->second.used = frame_;
             return &it->second;
         }

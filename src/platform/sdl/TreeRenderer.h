@@ -303,6 +303,15 @@ private:
     uint64_t frame_ = 0;
     std::unordered_map<std::string, Texture> pictures_;
     std::unordered_map<std::string, std::string> lastRaster_;  // path -> key of its newest raster
+    // The opening's pictures made at a lower density (path -> the key of that raster): their exact
+    // rasters replace them all in one frame, once each one drawn has its own, or kOpeningSwapFrames
+    // after the first frame. Each frame a page sends costs it a compositing step; one a picture
+    // would be a dozen in the first seconds of a start.
+    std::unordered_map<std::string, std::string> openingStandIns_;
+    int openingWaiting_ = 0;  // opening pictures drawn this frame whose exact raster is not made yet
+    static constexpr uint64_t kOpeningSwapFrames = 120;
+    // The opening's raster of `path` while its exact one (`exact`, made) is held back, else null.
+    Texture* heldStandIn(const std::string& path, const std::string& exact);
     std::unordered_map<std::string, std::string> svgText_;
     std::unordered_map<std::string, std::filesystem::path> files_;
     std::unordered_map<const void*, Sizing> sizing_;

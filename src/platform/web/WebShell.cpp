@@ -98,6 +98,7 @@ int drive(std::unique_ptr<LoopBody> body) {
 }
 
 bool pacesFrames() { return false; }
+bool soundWaitsForGesture() { return true; }
 
 void runSoon(std::function<void()> fn) {
     emscripten_async_call(

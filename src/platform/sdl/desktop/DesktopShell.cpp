@@ -17,6 +17,7 @@ int drive(std::unique_ptr<LoopBody> body) {
 }
 
 bool pacesFrames() { return true; }
+bool soundWaitsForGesture() { return false; }
 
 void rendererMade() {}
 
