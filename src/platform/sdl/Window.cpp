@@ -380,10 +380,14 @@ bool WindowLoop::step(const std::function<void(float dt)>& beforeFrame) {
     float dt = std::clamp(float(double(now - w.last) / double(w.freq)), 0.0f, kMaxFrameDt);
     w.last = now;
     if (w.openingFault) std::rethrow_exception(std::exchange(w.openingFault, nullptr));
-    if (w.building) {
-        // The first step draws the opening; each later one builds what fits its budget.
-        if (w.drawn > 0 && w.opt.buildScene(budget > 0 ? budget / 2 : kMaxAheadPerFrame)) w.building = false;
-    } else {
+    if (w.building && w.drawn > 0) {
+        // The first step draws the opening; each later one builds what fits its budget and draws
+        // nothing: what the scene shows stays as it was until the game's first frame has run (the
+        // parts just built show as their templates say until the game hides them).
+        if (w.opt.buildScene(budget > 0 ? budget / 2 : kMaxAheadPerFrame)) w.building = false;
+        return true;
+    }
+    if (!w.building) {
         if (beforeFrame) beforeFrame(dt);
         // The first engine frame ran while the window opened (a scene built in steps has its first
         // after the opening's step).
