@@ -1,4 +1,5 @@
-// Any template text: it loads, or the loader throws one TemplateError naming the file and node.
+// Any template text: it loads, as a template and as a scene built in steps, or the loader throws
+// one TemplateError naming the file and node.
 #include <unistd.h>
 
 #include <cstddef>
@@ -29,7 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto node = plat::loadTemplate(res, "screens/t", &plat::engine().root());
     } catch (const plat::TemplateError&) {
     }
+    // The same text as a scene built in steps (a window's start): the parts left for later, then
+    // the whole, or one TemplateError from the step that meets the fault.
+    try {
+        plat::StagedScene staged(res, "screens/t");
+        while (staged.step()) {
+        }
+        staged.finish();
+    } catch (const plat::TemplateError&) {
+    }
     res.clearPrefabs();
+    plat::engine().resetScene();
     plat::engine().sweep();
     return 0;
 }
