@@ -157,7 +157,6 @@ private:
     static void writeProgress(plat::PrefStore& prefs);
 
 public:
-
     // One player action that writes several stored values (a promotion, an upgrade, a reward, wearing
     // a piece), saved once at its end: a kill loses the whole action or nothing. Nestable; open one
     // at the top of every handler that writes more than one key. A refused save at its end is
