@@ -391,6 +391,7 @@ TEST_F(Interns, FreeingAPlaceKeepsTheInternInTheRosterAndTheOthersMoveUpLater) {
 TEST_F(Interns, AManySlotRosterScrollsAndItsLastSlotIsReachedByScrolling) {
     App::yao_lan_count(19);
     openRecruit();
+    frame();  // the heads below the view's rows and the one under them come with the next frame
     const auto h = heads();
     ASSERT_EQ(h.size(), 20u);
     auto* view = qiyu().yao_content->parent()->get<plat::ScrollView>();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -192,6 +193,73 @@ TEST_F(Saving, EveryActionThatWritesSeveralValuesSavesOnce) {
         EXPECT_EQ(saves, 1);
         EXPECT_EQ(onDisk(), prefs->dumpJson());
     }
+}
+
+// Where the host runs work in a task after the frame (the browser), no action's frame writes the
+// save: its values wait in memory and reach the disk in one write when that task runs.
+TEST_F(Saving, InTheBrowserAnActionsSaveIsOneWriteInATaskAfterItsFrames) {
+    for (const Action& a : actions()) {
+        SCOPED_TRACE(a.name);
+        freshGame();
+        std::vector<std::function<void()>> tasks;
+        plat::engine().services.later = [&](std::function<void()> fn) { tasks.push_back(std::move(fn)); };
+        auto runTasks = [&] {
+            for (auto& t : std::exchange(tasks, {})) t();
+        };
+        a.setUp();
+        runTasks();
+        const std::string before = onDisk();
+        int saves = 0;
+        prefs->setSaveHook([&](Step s) { saves += s == Step::FolderSynced; });
+        a.act();
+        frame();
+        EXPECT_EQ(saves, 0) << "nothing written in the action's frames";
+        EXPECT_EQ(onDisk(), before);
+        EXPECT_EQ(tasks.size(), 1u) << "one write for every change";
+        runTasks();
+        EXPECT_EQ(saves, 1);
+        EXPECT_EQ(onDisk(), prefs->dumpJson());
+    }
+}
+
+// A save waiting for its task is written at once when the page goes into the background (frames
+// stop, and the page may be closed next) and at quit; a waiting save of a store that is gone (the
+// game started again on the disk's store) touches nothing and holds back no save of the new store.
+TEST_F(Saving, AWaitingSaveIsWrittenAtOnceInTheBackgroundAndAtQuit) {
+    freshGame();
+    std::vector<std::function<void()>> tasks;
+    auto queue = [&] {
+        plat::engine().services.later = [&](std::function<void()> fn) { tasks.push_back(std::move(fn)); };
+    };
+    auto runTasks = [&] {
+        for (auto& t : std::exchange(tasks, {})) t();
+    };
+    queue();
+    press("UI_Main.btnDaTie");
+    ASSERT_EQ(tasks.size(), 1u);
+    ASSERT_NE(onDisk(), prefs->dumpJson());
+    App::retryRefusedSave(/*now=*/true);  // the page hidden
+    EXPECT_EQ(onDisk(), prefs->dumpJson());
+    int saves = 0;
+    prefs->setSaveHook([&](Step s) { saves += s == Step::FolderSynced; });
+    runTasks();
+    EXPECT_EQ(saves, 0) << "written once";
+
+    press("UI_Get.btnGet", 0);
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_EQ(App::saveAtQuit(), "");
+    EXPECT_EQ(onDisk(), prefs->dumpJson());
+    runTasks();
+    EXPECT_EQ(saves, 1) << "the quit's write only";
+
+    App::total_money(123);
+    ASSERT_EQ(tasks.size(), 1u);
+    restart();  // the old store is saved and closed; its task waits on
+    queue();
+    App::total_money(456);
+    ASSERT_EQ(tasks.size(), 2u);
+    runTasks();
+    EXPECT_EQ(nlohmann::json::parse(onDisk())["total_money"], 456);
 }
 
 TEST_F(Saving, AKillDuringAnActionLosesTheWholeActionOrNothing) {

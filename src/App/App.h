@@ -141,11 +141,15 @@ public:
     // stops the game: the state stays in memory, the player is told once per failing streak why
     // progress cannot be saved, every later change tries again, and the player is told when saving
     // works again.
+    // Where the host runs work after the frame (Services::later), the write waits for that task.
     static void saveProgress();
+    // Writes at once a save that waits for its task after the frame; nothing when none waits.
+    static void writeQueuedSave();
 
     // While saves are refused, they are tried again without waiting for a change: every
     // kRetrySeconds of real time (the game's update), and at once with `now` (the page going into the
-    // background, where frames stop). The player is told when one gets through.
+    // background, where frames stop; a save waiting for its task after the frame is written then
+    // too). The player is told when one gets through.
     static constexpr double kRetrySeconds = 5.0;
     static void retryRefusedSave(bool now = false);
     void update(float dt) override;
@@ -153,6 +157,11 @@ public:
     // tell the player, before the game closes, what is lost and why.
     static std::string saveAtQuit();
 
+private:
+    // The write itself, and what the player is told when it is refused or gets through again.
+    static void writeProgress(plat::PrefStore& prefs);
+
+public:
     // One player action that writes several stored values (a promotion, an upgrade, a reward, wearing
     // a piece), saved once at its end: a kill loses the whole action or nothing. Nestable; open one
     // at the top of every handler that writes more than one key. A refused save at its end is

@@ -6,6 +6,7 @@
 // steady pace and once more as it ends. Both messages come through the prompt box after the action
 // that saved, so the action's own prompt ("升职成功") does not hide them.
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -34,6 +35,9 @@ std::string failureNotice(int code) {
 
 // The real time of the last try, for the steady retry.
 double lastTry = 0;
+// The store whose save waits for its task after the frame (see Services::later); expired when none
+// does, or when that store is gone.
+std::weak_ptr<const int> queuedFor;
 // The errno of the last refusal, for the words at quit.
 int lastRefusal = 0;
 
@@ -43,13 +47,43 @@ void logLine(const std::string& line) {
 
 }  // namespace
 
+// A save written after the frame that asked for it: in the browser the file steps and the page's
+// write to IndexedDB are a task of their own, so the frame that stores an action stays short. Every
+// change of the frame goes into that one write. The page going into the background, and the quit,
+// write a waiting save at once (see retryRefusedSave and saveAtQuit).
 void App::saveProgress() {
     plat::PrefStore* prefs = plat::services().prefs;
     if (!prefs) return;
-    const bool wasFailing = prefs->saveFailing();
+    const auto& later = plat::services().later;
+    // Inside a batch the store only notes the save; the batch's end asks again.
+    if (!later || prefs->inBatch()) {
+        writeProgress(*prefs);
+        return;
+    }
+    const std::shared_ptr<const int> alive = prefs->lifetime().lock();
+    if (queuedFor.lock() == alive) return;  // this store's write is already on its way
+    queuedFor = alive;
+    later([prefs, store = prefs->lifetime()] {
+        const std::shared_ptr<const int> alive = store.lock();
+        if (!alive || queuedFor.lock() != alive) return;  // the store is gone, or it was written meanwhile
+        queuedFor.reset();
+        writeProgress(*prefs);
+    });
+}
+
+void App::writeQueuedSave() {
+    plat::PrefStore* prefs = plat::services().prefs;
+    const std::shared_ptr<const int> waiting = queuedFor.lock();
+    if (!prefs || !waiting || prefs->lifetime().lock() != waiting) return;
+    queuedFor.reset();
+    writeProgress(*prefs);
+}
+
+void App::writeProgress(plat::PrefStore& prefs) {
+    const bool wasFailing = prefs.saveFailing();
     lastTry = plat::engine().unscaledTime();
     try {
-        prefs->save();
+        prefs.save();
     } catch (const plat::SaveError& e) {
         lastRefusal = e.code();
         logLine(std::string("progress not saved: ") + e.what());
@@ -57,7 +91,7 @@ void App::saveProgress() {
         return;
     }
     // A save deferred by a batch leaves the streak as it is.
-    if (wasFailing && !prefs->saveFailing()) {
+    if (wasFailing && !prefs.saveFailing()) {
         logLine("progress saved again");
         tellAfterAction(kSavedAgain);
     }
@@ -65,14 +99,24 @@ void App::saveProgress() {
 
 void App::retryRefusedSave(bool now) {
     plat::PrefStore* prefs = plat::services().prefs;
-    if (!prefs || !prefs->saveFailing() || prefs->inBatch()) return;
-    if (!now && plat::engine().unscaledTime() - lastTry < kRetrySeconds) return;
-    saveProgress();
+    if (!prefs || prefs->inBatch()) return;
+    // In the background frames stop and the page may be closed: a waiting save is written now.
+    if (now && !queuedFor.expired()) {
+        writeQueuedSave();
+        return;
+    }
+    if (!prefs->saveFailing()) return;
+    if (now) {
+        writeProgress(*prefs);
+    } else if (plat::engine().unscaledTime() - lastTry >= kRetrySeconds) {
+        saveProgress();
+    }
 }
 
 void App::update(float) { retryRefusedSave(); }
 
 std::string App::saveAtQuit() {
+    queuedFor.reset();  // what waits is written here, or told as lost
     plat::PrefStore* prefs = plat::services().prefs;
     if (!prefs || prefs->inBatch() || (!prefs->saveFailing() && !prefs->dirty())) return {};
     try {

@@ -361,8 +361,10 @@ int run(int argc, char** argv) {
         engine.requestQuit();
     };
     sv.uiSoundEnabled = [] { return Quen::App::is_sound() == 1; };
-    // Frames stop in the background (a hidden page): a refused save is tried then, not later.
+    // Frames stop in the background (a hidden page): a waiting or refused save is written then.
     plat::sdl::shell::onBackground([] { Quen::App::retryRefusedSave(/*now=*/true); });
+    // The browser writes a save in a task of its own after the frame; the desktop at once.
+    sv.later = plat::sdl::shell::runSoon;
     sv.version = QUEN_VERSION;
     s.saveFiles = plat::sdl::shell::saveFiles(dataDir);
     sv.saveFiles = s.saveFiles.get();

@@ -79,8 +79,10 @@ protected:
     void showInfo(const YaoData& y, plat::Picture* pic, plat::Label* name, plat::Label* info) const;
     void destroyHeads();
 
-    // Heads made by the opening and by each frame after it while a roster is being built.
-    static constexpr int kHeadsAtOpening = 32;
+    // Heads made by the opening and by each frame after it while a roster is being built. The
+    // opening makes the view's three rows of four and the row below them, so the frame that opens
+    // the roster makes no head the player cannot see yet; the next frame makes what a drag reaches.
+    static constexpr int kHeadsAtOpening = 16;
     static constexpr int kHeadsPerFrame = 32;
 
 private:

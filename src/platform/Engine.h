@@ -46,6 +46,10 @@ struct Services {
     // the scene is rebuilt, as when the player quits and comes back. Unset: the host cannot.
     std::function<void()> restart;
     std::string version;                         // the game's version as the player sees it
+    // Runs work in a task of its own after the current frame, where the host has such tasks (the
+    // browser: a save written there keeps the frame short); a host without them runs it at once.
+    // Unset: at once.
+    std::function<void(std::function<void()>)> later;
 };
 
 class Engine {

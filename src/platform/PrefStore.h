@@ -22,6 +22,7 @@
 // a save over a read-only main file (it is the player's to keep as it is).
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -125,6 +126,10 @@ public:
     // full disk); throwing anything else simulates a kill at that point (nothing is cleaned up).
     void setSaveHook(std::function<void(SaveStep)> hook) { hook_ = std::move(hook); }
 
+    // Expires with the store: work queued for a later task (a save written after its frame) holds it
+    // and checks it before touching the store, which may be gone by then (the game ended, a restart).
+    std::weak_ptr<const int> lifetime() const { return alive_; }
+
     const std::filesystem::path& folder() const { return folder_; }
     // The main file: `prefs.json` in the folder, or the file it links to.
     const std::filesystem::path& file() const { return main_; }
@@ -165,6 +170,7 @@ private:
     bool saveDue_ = false;  // a save was asked for inside the current batch
     bool writeBehind_ = false;
     bool writeDue_ = false;  // a write-behind save was asked for and not yet flushed
+    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
 };
 
 // Writes `bytes` to `target` durably and atomically: temp file, fsync, rename, fsync folder. A target

@@ -30,8 +30,36 @@ try {
   // ---- The journey: real touch for consent, the cover, a forge and wearing, and a drag of the
   // roster; the script the page runs meanwhile says where to touch (`where`), waits while the
   // finger acts, and checks what the touch did. The rest (a battle, a recruit, a chat) by script.
-  serveScript("journey.qs", fs.readFileSync(path.join(here, "journey.qs"), "utf8"));
+  const journey = fs.readFileSync(path.join(here, "journey.qs"), "utf8");
+  serveScript("journey.qs", journey);
   const page = await openPhonePage(browser);
+  // Every write of the save to IndexedDB, and whether it was asked for inside an animation frame's
+  // task (the frame itself) or in a task of its own after it, as the game's saves are.
+  await page.evaluateOnNewDocument(() => {
+    window.quenPersists = { inFrame: 0, after: 0 };
+    let inFrame = false;
+    const raf = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (cb) => raf((t) => {
+      inFrame = true;
+      try { cb(t); } finally { inFrame = false; }
+    });
+    let mod;
+    Object.defineProperty(window, "Module", {
+      configurable: true,
+      get: () => mod,
+      set: (m) => {
+        if (m && typeof m.quenPersist === "function" && !m.quenPersistCounted) {
+          const persist = m.quenPersist;
+          m.quenPersist = function (...args) {
+            window.quenPersists[inFrame ? "inFrame" : "after"]++;
+            return persist.apply(this, args);
+          };
+          m.quenPersistCounted = true;
+        }
+        mod = m;
+      },
+    });
+  });
   await page.goto(srv.url + "?" + OPTIONS + "&slot=journey&script=scripts/journey.qs");
   // What the test does at each `where` line of the script, in order.
   const plan = ["note", "tap", "tap", "tap", "tap", "note", "drag", "note"];
@@ -64,6 +92,12 @@ try {
     "a drag by finger scrolls the intern roster up (content at " + (places[5] && places[5].y) + ", then " +
     (places[7] && places[7].y) + ")");
   const before = lastDump(verdict.output);
+  // The script's own `set pref` lines store in the frame that runs them; the player's taps never do.
+  const persists = await page.evaluate(() => window.quenPersists);
+  const scriptStores = (journey.match(/^set pref /gm) || []).length;
+  check(persists.after >= 3 && persists.inFrame <= scriptStores,
+    "the taps' saves are written after their frames, not in them (" + JSON.stringify(persists) + ", " +
+    scriptStores + " stored by the script itself)");
 
   // ---- A reload keeps everything; the check runs as a script on the same slot.
   serveScript("reload.qs", fs.readFileSync(path.join(here, "reload.qs"), "utf8"));
