@@ -131,7 +131,7 @@ TreeRenderer::Made TreeRenderer::makePicture(WantedPicture w) {
     // be made again at the next scan; it waits until a frame asks for it.
     const size_t bytes = size_t(std::max(w.pw, 1)) * size_t(std::max(w.ph, 1)) * 4;
     if (w.ahead && pictureBytes_ + pendingBytes_ + bytes > kPictureKeepBytes) return Made::Nothing;
-    if (worker_ && file.extension() == ".svg") {
+    if (worker_ && isSvgFile(file)) {
         worker_->submit(key, sizedSvg(w.path, file, w.pw, w.ph), w.pw, w.ph);
         if (svgOf_.try_emplace(key, AtWorker{w.path, bytes}).second) pendingBytes_ += bytes;
         return Made::Queued;
@@ -234,15 +234,17 @@ bool TreeRenderer::prepare(Engine& engine, float pixelScale, double budgetSecond
     // long waits for ever; a budget of nothing makes nothing.
     bool first = budgetSeconds > 0;
     auto elapsed = [&] { return seconds(SDL_GetPerformanceCounter() - start); };
-    // A step may take somewhat longer than the longest of its kind lately: a margin is kept.
+    // A step may take somewhat longer than the longest of its kind lately: a margin is kept. A kind
+    // never measured (a cost below 0) runs only as the first step, where whatever it takes fits.
     auto fits = [&](double cost) {
-        return std::exchange(first, false) || elapsed() + cost * 1.25 < budgetSeconds * 0.85;
+        return std::exchange(first, false) || (cost >= 0 && elapsed() + cost * 1.25 < budgetSeconds * 0.8);
     };
-    // Runs `step` and keeps in `cost` what such steps take: the longest lately, forgotten slowly.
-    auto timed = [&](double& cost, auto&& step) {
+    // Runs `step` and keeps in `cost` what such steps take: the longest lately, forgotten by
+    // `forget` at each step.
+    auto timed = [&](double& cost, double forget, auto&& step) {
         const uint64_t t = SDL_GetPerformanceCounter();
         const auto r = step();
-        cost = std::max(seconds(SDL_GetPerformanceCounter() - t), cost * 0.8);
+        cost = std::max(seconds(SDL_GetPerformanceCounter() - t), cost * (1 - forget));
         return r;
     };
     bool scanned = false;
@@ -252,14 +254,20 @@ bool TreeRenderer::prepare(Engine& engine, float pixelScale, double budgetSecond
         bool& flag;
         ~Done() { flag = false; }
     } done{ahead_};
-    // First, while every texture the last frame drew is still there.
-    while (fits(costs_.ahead)) {
-        double cost = costs_.ahead;
-        if (!timed(cost, [&] { return frameDraw_.makeAhead(); })) {
+    // First, while every texture the last frame drew is still there. A band of the layer ahead
+    // costs what it draws (its calls' pixels within it); choosing the layer is a step of its own.
+    for (;;) {
+        const double px = frameDraw_.nextAheadPixels();
+        if (!fits(px > 0 ? px * costs_.aheadPixel : costs_.ahead)) break;
+        const double t0 = elapsed();
+        const bool made = frameDraw_.makeAhead(t0 < 3e-4);
+        const double took = elapsed() - t0;
+        if (!made) {
             first = first || (budgetSeconds > 0 && elapsed() < 1e-4);  // it only looked
             break;
         }
-        costs_.ahead = cost;
+        if (px > 0) costs_.aheadPixel = std::max(took / px, costs_.aheadPixel * 0.95);
+        else costs_.ahead = std::max(took, costs_.ahead * 0.8);
     }
     auto collect = [&] {
         if (!worker_) return;
@@ -322,7 +330,9 @@ bool TreeRenderer::prepare(Engine& engine, float pixelScale, double budgetSecond
         if (cost) *cost = std::max(took, *cost * 0.8);
         if (made != Made::Nothing) continue;
         if (!scanned && frame_ >= nextScan_ && fits(costs_.scan)) {
-            timed(costs_.scan, [&] {
+            // Its cost follows the tree's size, which changes with the screens shown: what the
+            // longest took is forgotten slowly, as scans come only every so many frames.
+            timed(costs_.scan, 0.05, [&] {
                 scan(engine);
                 return true;
             });
@@ -375,7 +385,7 @@ void TreeRenderer::scanNode(Node* n, const std::optional<Node::WorldRect>& clip,
         if (pw < 1 || ph < 1) return;
         const std::filesystem::path& file = fileOf(path);
         if (file.empty()) return;
-        const bool svg = file.extension() == ".svg";
+        const bool svg = isSvgFile(file);
         const std::string key = svg ? rasterKey(path, pw, ph) : path;
         if (auto it = pictures_.find(key); it != pictures_.end()) it->second.used = std::max(it->second.used, frame_ - 1);
         else wantPicture(path, svg ? pw : 0, svg ? ph : 0, true);
@@ -385,7 +395,7 @@ void TreeRenderer::scanNode(Node* n, const std::optional<Node::WorldRect>& clip,
         if (!scanAll_) return;
         if (path.empty() || path.rfind("emoji:", 0) == 0) return keep(path);
         const std::filesystem::path& file = fileOf(path);
-        if (file.empty() || file.extension() != ".svg") return;
+        if (file.empty() || !isSvgFile(file)) return;
         for (int size = 16; size <= 512; size *= 2) {
             if (auto it = pictures_.find(rasterKey(path, size, size)); it != pictures_.end())
                 it->second.used = std::max(it->second.used, frame_ - 1);
