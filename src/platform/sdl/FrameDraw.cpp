@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/sdl/RenderStats.h"
+
 namespace plat::sdl {
 
 namespace {
@@ -16,6 +18,8 @@ constexpr int kKeepBackdropFrames = 120;
 // Translucent fills from this many output pixels on are copies of a flat texture (see sendFill).
 constexpr int kFlatCopyPixels = 64 * 64;
 constexpr size_t kFlatTextures = 6;
+// A flat texture a hidden screen will need is made between frames from this share of the canvas on.
+constexpr double kFlatAheadShare = 0.25;
 // A layer is mended where at most this many calls changed, over at most this part of the canvas;
 // past that it is drawn again whole.
 constexpr size_t kMendCalls = 24;
@@ -599,9 +603,16 @@ constexpr int kAheadBandRows = 160;
 }  // namespace
 
 bool FrameDraw::makeAhead(bool mayMakeTexture) {
-    if (!dimmerMade_ && flatCopies_) {
-        if (!mayMakeTexture && dimmer_ && dimmer_->making()) return false;
-        makeDimmer();
+    if (flatCopies_ && !dimmerMade_) {
+        // The dimmer behind every dialog: black, the canvas's size, before anything else.
+        dimmerMade_ = true;
+        float sx = 1, sy = 1;
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        wantedFlats_.push_front({int(kCanvasW * sx), int(kCanvasH * sy), 0});
+    }
+    if (flatCopies_ && (flatAhead_ || !wantedFlats_.empty())) {
+        if (!mayMakeTexture && flatAhead_ && flatAhead_->bands.making()) return false;
+        makeFlatAhead();
         return true;
     }
     // last_ names the textures of the last frame: all still there while none has been destroyed.
@@ -617,30 +628,40 @@ bool FrameDraw::makeAhead(bool mayMakeTexture) {
     return true;
 }
 
-void FrameDraw::makeDimmer() {
-    // The flat texture sendFill takes for the dimmer, filled in bands from a few rows of black.
+void FrameDraw::wantFlat(const SDL_FRect& dst, SDL_Color c) {
+    if (!flatCopies_ || c.a == 255) return;
     float sx = 1, sy = 1;
     SDL_RenderGetScale(renderer_, &sx, &sy);
-    const int w = int(kCanvasW * sx), h = int(kCanvasH * sy);
-    if (!dimmer_) {
-        const bool made = std::any_of(flats_.begin(), flats_.end(), [&](const Flat& f) { return f.w == w && f.h == h && f.rgb == 0; });
-        SurfacePtr rows(made ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, w, std::clamp(h, 1, 128), 32, SDL_PIXELFORMAT_RGB888));
-        if (!rows) {
-            dimmerMade_ = true;
+    // As sendFill sizes it; only a large one costs enough to make in a frame to be worth it.
+    const int w = int(dst.w * sx), h = int(dst.h * sy);
+    if (double(w) * h < kFlatAheadShare * double(kCanvasW * sx) * double(kCanvasH * sy)) return;
+    const uint32_t rgb = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+    for (Flat& f : flats_)
+        if (f.w == w && f.h == h && f.rgb == rgb) {
+            f.used = frames_;
             return;
         }
-        SDL_FillRect(rows.get(), nullptr, 0);
-        dimmer_.emplace(renderer_, std::move(rows), h);
+    const auto isIt = [&](const WantedFlat& f) { return f.w == w && f.h == h && f.rgb == rgb; };
+    if ((flatAhead_ && isIt(flatAhead_->flat)) || std::any_of(wantedFlats_.begin(), wantedFlats_.end(), isIt)) return;
+    if (wantedFlats_.size() < kFlatTextures) wantedFlats_.push_back({w, h, rgb});
+}
+
+void FrameDraw::makeFlatAhead() {
+    // A flat texture as flatTexture makes it, filled in bands from a few rows of its colour.
+    if (!flatAhead_) {
+        const WantedFlat f = wantedFlats_.front();
+        wantedFlats_.pop_front();
+        const bool made = std::any_of(flats_.begin(), flats_.end(), [&](const Flat& k) { return k.w == f.w && k.h == f.h && k.rgb == f.rgb; });
+        SurfacePtr rows(made || f.w < 1 || f.h < 1 ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, f.w, std::clamp(f.h, 1, 128), 32, SDL_PIXELFORMAT_RGB888));
+        if (!rows) return;
+        SDL_FillRect(rows.get(), nullptr, f.rgb);
+        flatAhead_.emplace(FlatAhead{BandedUpload(renderer_, std::move(rows), f.h), f});
         return;
     }
-    if (dimmer_->width() != w || dimmer_->height() != h) {  // the scale changed meanwhile
-        dimmer_.reset();
-        return;
-    }
-    if (!dimmer_->step(size_t(512) << 10)) return;
-    if (TexturePtr tex = dimmer_->takeTexture()) keepFlat(w, h, 0, std::move(tex));
-    dimmer_.reset();
-    dimmerMade_ = true;
+    if (!flatAhead_->bands.step(size_t(512) << 10)) return;
+    const WantedFlat& f = flatAhead_->flat;
+    if (TexturePtr tex = flatAhead_->bands.takeTexture()) keepFlat(f.w, f.h, f.rgb, std::move(tex));
+    flatAhead_.reset();
 }
 
 bool FrameDraw::aheadStillGood() const {
@@ -695,7 +716,7 @@ bool FrameDraw::startAhead(bool mayMakeTexture) {
 }
 
 double FrameDraw::nextAheadPixels() const {
-    if (!ahead_ || (!dimmerMade_ && flatCopies_)) return 0;
+    if (!ahead_ || (flatCopies_ && (!dimmerMade_ || flatAhead_ || !wantedFlats_.empty()))) return 0;
     const AheadBuild& a = *ahead_;
     const SDL_Rect band{0, a.cuts[a.band], int(kCanvasW), a.cuts[a.band + 1] - a.cuts[a.band]};
     float sx = 1, sy = 1;
@@ -762,6 +783,7 @@ SDL_Texture* FrameDraw::flatTexture(int w, int h, SDL_Color c) {
         }
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
     if (!s) return nullptr;
+    ++mutableStats().flatsMadeInFrames;
     SDL_FillRect(s.get(), nullptr, rgb);
     TexturePtr tex(SDL_CreateTextureFromSurface(renderer_, s.get()));
     if (!tex) return nullptr;
@@ -778,7 +800,8 @@ SDL_Texture* FrameDraw::keepFlat(int w, int h, uint32_t rgb, TexturePtr tex) {
 void FrameDraw::clear() {
     flats_.clear();
     dimmerMade_ = false;
-    dimmer_.reset();
+    flatAhead_.reset();
+    wantedFlats_.clear();
     for (Layer& l : layers_) l = Layer{};
     kept_ = Layer{};
     keptDrawn_ = false;

@@ -22,6 +22,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -63,13 +64,18 @@ public:
     // output shows this frame already), so there is nothing to present.
     bool finish(std::vector<DrawCall>* log);
     // Work between frames, so that the first frame of a dialog draws no more than the frames after
-    // it: makes the flat texture of the dimmer over the whole canvas, and draws the last frame into
-    // the backdrop when it was drawn twice alike (a dialog opening over it now finds it there).
+    // it: makes the flat texture of the dimmer over the whole canvas and those wantFlat asked for,
+    // and draws the last frame into the backdrop when it was drawn twice alike (a dialog opening
+    // over it now finds it there).
     // Must come before anything between frames destroys a texture; it checks that nothing has.
     // False when there is nothing to do, or when the next step would make a texture the canvas's
     // size and `mayMakeTexture` is false (the longest step there is: it waits for the start of the
     // work between two frames).
     bool makeAhead(bool mayMakeTexture = true);
+    // A translucent fill that a screen not shown yet will draw over `dst` (logical pixels) in `c`:
+    // when large, the flat texture sendFill copies for it is made between frames (see makeAhead),
+    // not in the frame that opens the screen; one made already is kept as used.
+    void wantFlat(const SDL_FRect& dst, SDL_Color c);
     // The output pixels the next step of makeAhead draws when it draws a band of the layer ahead
     // (each call's rect within the band, and the band itself); 0 when its next step is another.
     double nextAheadPixels() const;
@@ -194,8 +200,18 @@ private:
         size_t band = 0;        // the next band to draw
     };
     std::optional<AheadBuild> ahead_;
-    std::optional<BandedUpload> dimmer_;  // the dimmer's flat texture, made in bands
-    void makeDimmer();
+    // Flat textures made between frames, in bands: the dimmer first, then those wantFlat asked for.
+    struct WantedFlat {
+        int w, h;
+        uint32_t rgb;
+    };
+    std::deque<WantedFlat> wantedFlats_;
+    struct FlatAhead {
+        BandedUpload bands;
+        WantedFlat flat;
+    };
+    std::optional<FlatAhead> flatAhead_;
+    void makeFlatAhead();
     bool aheadStillGood() const;
     bool startAhead(bool mayMakeTexture);
     void drawAheadBand();

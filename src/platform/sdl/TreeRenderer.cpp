@@ -147,8 +147,6 @@ std::string bandOf(const std::string& sized, int ph, int y0, int y1) {
     return sized.substr(0, open) + tag + sized.substr(innerEnd);
 }
 
-uint8_t modulate(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * unsigned(b) + 127) / 255); }
-
 }  // namespace
 
 TreeRenderer::TreeRenderer(SDL_Renderer* renderer, const WindowOptions& opt, bool live)

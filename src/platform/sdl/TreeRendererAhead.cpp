@@ -12,6 +12,7 @@
 #include "platform/Node.h"
 #include "platform/ScrollView.h"
 #include "platform/Widgets.h"
+#include "platform/sdl/CanvasGeometry.h"
 #include "platform/sdl/RenderStats.h"
 #include "platform/sdl/TreeRenderer.h"
 
@@ -375,25 +376,33 @@ void TreeRenderer::scanNode(Node* n, const std::optional<Node::WorldRect>& clip,
     const Node::WorldRect r = n->worldRect();
     const int pw = std::clamp(int(std::lround(std::fabs(r.x1 - r.x0) * pixelScale_)), 0, kMaxRaster);
     const int ph = std::clamp(int(std::lround(std::fabs(r.y1 - r.y0) * pixelScale_)), 0, kMaxRaster);
-    auto keep = [&](const std::string& path) {
-        if (path.empty()) return;
+    // The picture's raster kept as used, or queued; the raster when there is one.
+    auto keep = [&](const std::string& path) -> const Texture* {
+        if (path.empty()) return nullptr;
         if (path.rfind("emoji:", 0) == 0) {
             if (auto it = pictures_.find(path); it != pictures_.end()) it->second.used = std::max(it->second.used, frame_ - 1);
             else wantPicture(path, 0, 0, true);
-            return;
+            return nullptr;
         }
-        if (pw < 1 || ph < 1) return;
+        if (pw < 1 || ph < 1) return nullptr;
         const std::filesystem::path& file = fileOf(path);
-        if (file.empty()) return;
+        if (file.empty()) return nullptr;
         const bool svg = isSvgFile(file);
         const std::string key = svg ? rasterKey(path, pw, ph) : path;
-        if (auto it = pictures_.find(key); it != pictures_.end()) it->second.used = std::max(it->second.used, frame_ - 1);
-        else wantPicture(path, svg ? pw : 0, svg ? ph : 0, true);
+        if (auto it = pictures_.find(key); it != pictures_.end()) {
+            it->second.used = std::max(it->second.used, frame_ - 1);
+            return &it->second;
+        }
+        wantPicture(path, svg ? pw : 0, svg ? ph : 0, true);
+        return nullptr;
     };
     // Effect sprites come in power-of-two sizes up to about twice the node's size.
     auto keepSprite = [&](const std::string& path, int upTo) {
         if (!scanAll_) return;
-        if (path.empty() || path.rfind("emoji:", 0) == 0) return keep(path);
+        if (path.empty() || path.rfind("emoji:", 0) == 0) {
+            keep(path);
+            return;
+        }
         const std::filesystem::path& file = fileOf(path);
         if (file.empty() || !isSvgFile(file)) return;
         for (int size = 16; size <= 512; size *= 2) {
@@ -409,7 +418,16 @@ void TreeRenderer::scanNode(Node* n, const std::optional<Node::WorldRect>& clip,
         } else if (auto* burst = dynamic_cast<const ParticleBurst*>(c.get())) {
             keepSprite(burst->sprite, 64);
         } else if (auto* pic = dynamic_cast<const Picture*>(c.get())) {
-            keep(pic->asset.path);
+            // A picture of one colour is drawn as a fill; a large translucent one is a copy of a
+            // flat texture in software, made ahead too (a screen's tint over the whole canvas).
+            const Texture* t = keep(pic->asset.path);
+            if (t && t->flat) {
+                const SDL_Color f = *t->flat;
+                const Color tint = pic->color;
+                const ScreenRect s = toScreen(r);
+                frameDraw_.wantFlat(SDL_FRect{s.x, s.y, s.w, s.h}, SDL_Color{modulate(f.r, tint.r), modulate(f.g, tint.g),
+                                                                               modulate(f.b, tint.b), modulate(f.a, tint.a)});
+            }
         } else if (auto* button = dynamic_cast<const Button*>(c.get())) {
             keep(button->downFace.path);
         } else if (auto* label = dynamic_cast<const Label*>(c.get())) {
