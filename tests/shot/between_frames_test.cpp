@@ -156,6 +156,9 @@ fs::path fixture() {
     writeFile(root / "img/bf/bar.svg",
               R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="10" viewBox="0 0 40 10">)"
               R"(<rect width="40" height="10" rx="4" fill="#3060ff" fill-opacity="0.8"/></svg>)");
+    writeFile(root / "img/bf/plain.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8" viewBox="0 0 8 8">)"
+              R"(<rect width="8" height="8" fill="#ffffff"/></svg>)");
     return root;
 }
 
@@ -291,4 +294,27 @@ TEST_F(LayerAhead, TheLastFrameDrawnAheadBandByBandIsWhatTheDialogsFirstFrameCop
         EXPECT_TRUE(sdl::renderStats().backdropCopied) << "the dialog's first frame copies what is under it";
         EXPECT_EQ(differing(live.pixels(), fresh()), 0u);
     }
+}
+
+TEST_F(LayerAhead, AHiddenScreensTintOverTheCanvasIsMadeBetweenFramesAndItsFirstFrameMakesNone) {
+    // A screen not shown yet lays a translucent tint of its own colour over the whole canvas. In
+    // software such a fill is a copy of a flat texture the canvas's size; made by the frame that
+    // opens the screen, it cost that frame more than the rest of it. Made between frames, the first
+    // frame draws it as every frame after does.
+    picture(add("back", 0, 0, 720, 1280), "bf/back");
+    Node* screen = add("screen", 0, 0, 0, 0);
+    picture(add("tint", 0, 0, 720, 1280, screen), "bf/plain", Color{40, 80, 160, 139});
+    picture(add("panel", 0, 100, 500, 300, screen), "bf/bar");
+    screen->hide();
+
+    Live live;
+    for (int i = 0; i < 70; ++i) {  // past two scans: one finds the tint's picture, the next its colour
+        live.draw();
+        live.settle();
+    }
+    const uint64_t before = sdl::renderStats().flatsMadeInFrames;
+    screen->show();
+    live.draw();
+    EXPECT_EQ(sdl::renderStats().flatsMadeInFrames, before) << "the opening frame made the tint's texture";
+    EXPECT_EQ(differing(live.pixels(), fresh()), 0u);
 }

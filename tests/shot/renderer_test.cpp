@@ -659,6 +659,7 @@ TEST_F(RendererShot, WhatIsUnderADialogIsCopiedFromALayerThatFollowsEveryChangeU
     picture(ring, "ui/ring", Color{255, 200, 0, 255});
     Node* block = add("block", -150, 0, 90, 50);
     picture(block, "ui/block", Color{0, 160, 60, 255});
+    Label* task = label(add("task", 150, -560, 300, 60), "任务 1/30");
     Node* dialog = add("dialog", 0, 0, 0, 0);
     picture(add("dimmer", 0, 0, 720, 1280, dialog), "ui/block", Color{0, 0, 0, 128});
     picture(add("panel", 0, -200, 500, 300, dialog), "ui/wide");
@@ -681,10 +682,13 @@ TEST_F(RendererShot, WhatIsUnderADialogIsCopiedFromALayerThatFollowsEveryChangeU
     expectAsFresh("the second frame makes the layer", true);
     expectAsFresh("the third copies it", true);
     const size_t copiedCalls = expectAsFresh("and the fourth", true);
-    EXPECT_EQ(copiedCalls + 3, wholeCalls) << "the layer in place of the background, the label, the ring, the block";
+    EXPECT_EQ(copiedCalls + 4, wholeCalls) << "the layer in place of the background, the labels, the ring, the block";
 
     cash->setText("现金 250");
     expectAsFresh("a label under the dimmer changed", true);
+    cash->setText("现金 12");
+    task->setText("任务 2/30");
+    expectAsFresh("two labels far apart under it changed at once", true);
     ring->rotation = 35;
     expectAsFresh("a turned ring under it", true);
     block->size = {400, 300};  // scaled, now under the label and the ring too
@@ -723,6 +727,7 @@ TEST_F(RendererShot, ARetainedCanvasIsDrawnAgainOnlyWhereItChangedAndNotAtAllWhe
         Picture* ringArt = picture(ring, "ui/ring", Color{255, 200, 0, 255});
         Node* block = add("block", -150, 0, 90, 50);
         Picture* blockArt = picture(block, "ui/block", Color{0, 160, 60, 255});
+        Label* task = label(add("task", 150, -560, 300, 60), "任务 1/30");
         auto* burst = add("burst", 200, -300, 10, 10)->add<ParticleBurst>();
         burst->color = Color{255, 255, 255, 255};
         Node* note = nullptr;
@@ -740,6 +745,7 @@ TEST_F(RendererShot, ARetainedCanvasIsDrawnAgainOnlyWhereItChangedAndNotAtAllWhe
             const char* what;
             std::function<void()> change;
             Sent sent;
+            double most = 0.5;  // Part: at most this share of the canvas drawn again
         };
         const Step steps[] = {
             {"the first frame", [] {}, Whole},
@@ -755,6 +761,8 @@ TEST_F(RendererShot, ARetainedCanvasIsDrawnAgainOnlyWhereItChangedAndNotAtAllWhe
             {"particles fly", [&] { burst->play(); burst->update(burst->duration * 0.2f); }, Part},
             {"and fly on", [&] { burst->update(burst->duration * 0.2f); }, Part},
             {"a node goes", [&] { note->hide(); }, Part},
+            // Two small rects, not the one around both that covers most of the canvas.
+            {"two labels far apart", [&] { cash->setText("现金 12"), task->setText("任务 2/30"); }, Part, 0.05},
             {"nothing changed", [] {}, Nothing},
             {"a dialog opens", [&] { dialog->show(); }, Whole},
             {"the dialog held still", [] {}, Nothing},
@@ -773,7 +781,7 @@ TEST_F(RendererShot, ARetainedCanvasIsDrawnAgainOnlyWhereItChangedAndNotAtAllWhe
             if (step.sent == Whole) EXPECT_EQ(stats.pixelsRedrawnThisFrame, whole);
             if (step.sent == Part) {
                 EXPECT_GT(stats.pixelsRedrawnThisFrame, 0u);
-                EXPECT_LT(stats.pixelsRedrawnThisFrame, whole / 2);
+                EXPECT_LT(double(stats.pixelsRedrawnThisFrame), double(whole) * step.most);
             }
             if (step.sent == Nothing) EXPECT_EQ(stats.pixelsRedrawnThisFrame, 0u);
             const auto seen = outputPixels(canvas, scale);

@@ -28,5 +28,7 @@ inline ScreenRect toScreen(const Node::WorldRect& r) {
 }
 
 inline uint8_t toByte(float v) { return uint8_t(std::clamp(std::lround(v * 255.0f), 0L, 255L)); }
+// One colour channel modulated by another, as SDL modulates a texture's.
+inline uint8_t modulate(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * unsigned(b) + 127) / 255); }
 
 }  // namespace plat::sdl

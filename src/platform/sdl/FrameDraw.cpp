@@ -5,16 +5,21 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/sdl/RenderStats.h"
+
 namespace plat::sdl {
 
 namespace {
 
 constexpr float kCanvasW = 720, kCanvasH = 1280;
-// A layer no frame copied or made for this long is let go: 4 bytes a pixel of the whole canvas.
+// A layer no frame copied or made for this long is forgotten (FrameDraw::forget): 4 bytes a pixel
+// of the whole canvas.
 constexpr int kKeepBackdropFrames = 120;
 // Translucent fills from this many output pixels on are copies of a flat texture (see sendFill).
 constexpr int kFlatCopyPixels = 64 * 64;
 constexpr size_t kFlatTextures = 6;
+// A flat texture a hidden screen will need is made between frames from this share of the canvas on.
+constexpr double kFlatAheadShare = 0.25;
 // A layer is mended where at most this many calls changed, over at most this part of the canvas;
 // past that it is drawn again whole.
 constexpr size_t kMendCalls = 24;
@@ -197,8 +202,23 @@ bool FrameDraw::finish(std::vector<DrawCall>* log) {
     std::swap(calls_, last_);
     destroyedAtFinish_ = texturesDestroyed();
     for (Layer& l : layers_)
-        if (l.tex && frames_ - l.used > kKeepBackdropFrames) l = Layer{};
+        if (l.tex && frames_ - l.used > kKeepBackdropFrames) forget(l);
     return sent;
+}
+
+void FrameDraw::forget(Layer& l) {
+    // The GL renderers make a texture at once, on the GPU: there the memory goes back. The software
+    // renderer clears a fresh one (3.6 MB at 1x), the longest single step between frames there, so
+    // it keeps the texture for the next layer and lets go of what it holds.
+    if (clipsExact_) {
+        l = Layer{};
+        return;
+    }
+    if (l.calls.empty()) return;
+    l.calls.clear();
+    l.serial = nextSerial.fetch_add(1);
+    l.grewFrom = 0;
+    l.grewIn = Region{};
 }
 
 void FrameDraw::setRetained(bool on) {
@@ -247,20 +267,15 @@ bool FrameDraw::sendRetained(const std::optional<Recorded>& backdrop, size_t fro
             return false;  // the output shows this very frame
         return sendWhole();
     }
-    std::optional<SDL_Rect> hurt;
+    std::optional<Region> hurt;
     if (keptDrawn_) hurt = damage(sending_, 0, sending_.size(), kept_.calls, sending_.size() + kept_.calls.size());
-    if (hurt) {
-        // What changed off the canvas changes no pixel.
-        const SDL_Rect canvas{0, 0, int(kCanvasW), int(kCanvasH)};
-        SDL_Rect in{};
-        if (!SDL_IntersectRect(&*hurt, &canvas, &in)) in = SDL_Rect{};
-        hurt = in;
-    }
-    if (hurt && SDL_RectEmpty(&*hurt)) {
+    // What changed off the canvas changes no pixel.
+    if (hurt) hurt->clipTo(SDL_Rect{0, 0, int(kCanvasW), int(kCanvasH)});
+    if (hurt && hurt->empty()) {
         std::swap(kept_.calls, sending_);
         if (sameOutput) return false;  // the output shows this very frame
     } else {
-        if (hurt && double(hurt->w) * hurt->h > kMendArea * kCanvasW * kCanvasH) hurt.reset();
+        if (hurt && hurt->area() > kMendArea * kCanvasW * kCanvasH) hurt.reset();
         if (!repaint(kept_.tex.get(), w, h, sending_, 0, sending_.size(), hurt)) {
             // The texture cannot be drawn into after all: from now on the frame is sent whole.
             targetsRefused_ = true;
@@ -268,7 +283,7 @@ bool FrameDraw::sendRetained(const std::optional<Recorded>& backdrop, size_t fro
             keptDrawn_ = false;
             return sendWhole();
         }
-        pixelsRedrawn_ = hurt ? uint64_t(std::lround(double(hurt->w) * hurt->h * sx * sy)) : uint64_t(w) * uint64_t(h);
+        pixelsRedrawn_ = hurt ? uint64_t(std::lround(hurt->area() * sx * sy)) : uint64_t(w) * uint64_t(h);
         keptDrawn_ = true;
         std::swap(kept_.calls, sending_);
     }
@@ -288,7 +303,7 @@ FrameDraw::Layer* FrameDraw::holding(const std::vector<Recorded>& calls, size_t 
 }
 
 FrameDraw::Layer* FrameDraw::layerFor(const std::vector<Recorded>& calls, size_t first, size_t end, const Layer* keep,
-                                      Layer*& base) {
+                                      Layer*& base, bool mayMakeTexture) {
     if (targetsRefused_) return nullptr;
     // A layer that holds the first calls of these already is copied and the rest drawn over it.
     base = nullptr;
@@ -306,6 +321,7 @@ FrameDraw::Layer* FrameDraw::layerFor(const std::vector<Recorded>& calls, size_t
     SDL_RenderGetScale(renderer_, &sx, &sy);
     const int w = std::max(1, int(std::lround(kCanvasW * sx))), h = std::max(1, int(std::lround(kCanvasH * sy)));
     if (!into->tex || into->w != w || into->h != h) {
+        if (!mayMakeTexture) return nullptr;
         *into = Layer{};
         into->tex.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
         if (!into->tex) {
@@ -446,14 +462,6 @@ SDL_Rect reach(const DrawCall& c, const std::optional<SDL_Rect>& clip) {
     return r;
 }
 
-SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
-    if (SDL_RectEmpty(&a)) return b;
-    if (SDL_RectEmpty(&b)) return a;
-    SDL_Rect u;
-    SDL_UnionRect(&a, &b, &u);
-    return u;
-}
-
 // Whether the call is drawn pixel for pixel the same when clipped: a copy at its texture's own
 // size and fills are; a scaled or turned copy and triangles may sample differently at a clip's edge.
 bool clipsExactly(const DrawCall& c, float sx, float sy) {
@@ -466,11 +474,10 @@ bool clipsExactly(const DrawCall& c, float sx, float sy) {
 
 }  // namespace
 
-std::optional<SDL_Rect> FrameDraw::damage(const std::vector<Recorded>& calls, size_t first, size_t end,
-                                          const std::vector<Recorded>& before, size_t maxCalls) const {
-    SDL_Rect hurt{};
-    auto add = [&](const SDL_Rect& r) { hurt = unite(hurt, r); };
-    auto drawn = [&](const Recorded& r) { add(reach(r.call, r.clip)); };
+std::optional<Region> FrameDraw::damage(const std::vector<Recorded>& calls, size_t first, size_t end,
+                                        const std::vector<Recorded>& before, size_t maxCalls) const {
+    Region hurt;
+    auto drawn = [&](const Recorded& r) { hurt.add(reach(r.call, r.clip)); };
     // A copy of a layer that was mended since is the same call but where the mend drew.
     auto grown = [&](const Recorded& a, const Recorded& b) {
         if (a.grewFrom == 0 || a.grewFrom != b.serial) return false;
@@ -481,7 +488,7 @@ std::optional<SDL_Rect> FrameDraw::damage(const std::vector<Recorded>& calls, si
     auto alikeHere = [&](const Recorded& a, const Recorded& b) {
         if (same(a, b)) return true;
         if (!grown(a, b)) return false;
-        add(a.grewIn);
+        hurt.add(a.grewIn);
         return true;
     };
     const size_t n = end - first, m = before.size();
@@ -507,48 +514,50 @@ std::optional<SDL_Rect> FrameDraw::damage(const std::vector<Recorded>& calls, si
     if (clipsExact_) return hurt;
     float sx = 1, sy = 1;
     SDL_RenderGetScale(renderer_, &sx, &sy);
-    // A call that is not drawn exactly when clipped is drawn whole: the damage grows to take it in.
-    for (bool grew = true; grew && !SDL_RectEmpty(&hurt);) {
+    // A call that is not drawn exactly when clipped is drawn whole: each rect it touches grows to
+    // take it in (and rects that then overlap become one).
+    for (bool grew = true; grew && !hurt.empty();) {
         grew = false;
         for (size_t i = first; i < end; ++i) {
             const SDL_Rect r = reach(calls[i].call, calls[i].clip);
-            SDL_Rect in{};
-            if (!SDL_IntersectRect(&r, &hurt, &in) || clipsExactly(calls[i].call, sx, sy)) continue;
-            const SDL_Rect u = unite(hurt, r);
-            if (u.x != hurt.x || u.y != hurt.y || u.w != hurt.w || u.h != hurt.h) hurt = u, grew = true;
+            if (SDL_RectEmpty(&r) || !hurt.touches(r) || clipsExactly(calls[i].call, sx, sy)) continue;
+            grew = hurt.takeInWhere(r) || grew;
         }
     }
     return hurt;
 }
 
 bool FrameDraw::repaint(SDL_Texture* tex, int w, int h, const std::vector<Recorded>& calls, size_t first, size_t end,
-                        const std::optional<SDL_Rect>& within) {
+                        const std::optional<Region>& within) {
     // The window's clip is left off, so that it is off again when the window's state comes back.
     sendClip(std::nullopt);
     if (SDL_SetRenderTarget(renderer_, tex) != 0) return false;
     SDL_RenderSetScale(renderer_, float(w) / kCanvasW, float(h) / kCanvasH);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    if (within) {
-        sendClip(*within);
+    if (!within) {
+        SDL_RenderClear(renderer_);
+        for (size_t i = first; i < end; ++i) send(calls[i], nullptr);
+    }
+    // Each rect is drawn as the whole frame draws it there: cleared, then every call that reaches
+    // it, clipped to it. No call drawn differently when clipped reaches into a rect it is not
+    // wholly inside (damage grew the rect to take it in).
+    for (const SDL_Rect& rect : within ? *within : Region{}) {
+        sendClip(rect);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         const SDL_FRect all{0, 0, kCanvasW, kCanvasH};
         SDL_RenderFillRectF(renderer_, &all);
-    } else {
-        SDL_RenderClear(renderer_);
-    }
-    for (size_t i = first; i < end; ++i) {
-        if (!within) {
-            send(calls[i], nullptr);
-            continue;
+        for (size_t i = first; i < end; ++i) {
+            Recorded r = calls[i];
+            SDL_Rect in = rect;
+            if (r.clip && !SDL_IntersectRect(&*r.clip, &rect, &in)) continue;
+            const SDL_Rect at = reach(r.call, r.clip);
+            SDL_Rect hit{};
+            if (!SDL_IntersectRect(&at, &rect, &hit)) continue;
+            r.clip = in;
+            send(r, nullptr);
         }
-        Recorded r = calls[i];
-        SDL_Rect in = *within;
-        if (r.clip && !SDL_IntersectRect(&*r.clip, &*within, &in)) continue;
-        const SDL_Rect at = reach(r.call, r.clip);
-        SDL_Rect hit{};
-        if (!SDL_IntersectRect(&at, &*within, &hit)) continue;
-        r.clip = in;
-        send(r, nullptr);
     }
     sendClip(std::nullopt);
     SDL_SetRenderTarget(renderer_, nullptr);  // the window's viewport, scale and clip come back
@@ -573,9 +582,9 @@ FrameDraw::Layer* FrameDraw::mend(size_t first, size_t end) {
     float sx = 1, sy = 1;
     SDL_RenderGetScale(renderer_, &sx, &sy);
     if (best->w != int(std::lround(kCanvasW * sx)) || best->h != int(std::lround(kCanvasH * sy))) return nullptr;
-    const std::optional<SDL_Rect> hurt = damage(calls_, first, end, best->calls, kMendCalls);
-    if (!hurt || double(hurt->w) * hurt->h > kMendArea * kCanvasW * kCanvasH) return nullptr;
-    if (!SDL_RectEmpty(&*hurt)) {
+    const std::optional<Region> hurt = damage(calls_, first, end, best->calls, kMendCalls);
+    if (!hurt || hurt->area() > kMendArea * kCanvasW * kCanvasH) return nullptr;
+    if (!hurt->empty()) {
         if (!repaint(best->tex.get(), best->w, best->h, calls_, first, end, hurt)) return nullptr;
         best->grewFrom = best->serial;
         best->grewIn = *hurt;
@@ -593,9 +602,17 @@ namespace {
 constexpr int kAheadBandRows = 160;
 }  // namespace
 
-bool FrameDraw::makeAhead() {
-    if (!dimmerMade_ && flatCopies_) {
-        makeDimmer();
+bool FrameDraw::makeAhead(bool mayMakeTexture) {
+    if (flatCopies_ && !dimmerMade_) {
+        // The dimmer behind every dialog: black, the canvas's size, before anything else.
+        dimmerMade_ = true;
+        float sx = 1, sy = 1;
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        wantedFlats_.push_front({int(kCanvasW * sx), int(kCanvasH * sy), 0});
+    }
+    if (flatCopies_ && (flatAhead_ || !wantedFlats_.empty())) {
+        if (!mayMakeTexture && flatAhead_ && flatAhead_->bands.making()) return false;
+        makeFlatAhead();
         return true;
     }
     // last_ names the textures of the last frame: all still there while none has been destroyed.
@@ -606,35 +623,45 @@ bool FrameDraw::makeAhead() {
     if (ahead_ && !aheadStillGood()) ahead_.reset();
     // Choosing the layer is a step of its own: it may make the layer's texture, which in software
     // costs as much as a few bands.
-    if (!ahead_) return !holding(last_, 0, last_.size()) && startAhead();
+    if (!ahead_) return !holding(last_, 0, last_.size()) && startAhead(mayMakeTexture);
     drawAheadBand();
     return true;
 }
 
-void FrameDraw::makeDimmer() {
-    // The flat texture sendFill takes for the dimmer, filled in bands from a few rows of black.
+void FrameDraw::wantFlat(const SDL_FRect& dst, SDL_Color c) {
+    if (!flatCopies_ || c.a == 255) return;
     float sx = 1, sy = 1;
     SDL_RenderGetScale(renderer_, &sx, &sy);
-    const int w = int(kCanvasW * sx), h = int(kCanvasH * sy);
-    if (!dimmer_) {
-        const bool made = std::any_of(flats_.begin(), flats_.end(), [&](const Flat& f) { return f.w == w && f.h == h && f.rgb == 0; });
-        SurfacePtr rows(made ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, w, std::clamp(h, 1, 128), 32, SDL_PIXELFORMAT_RGB888));
-        if (!rows) {
-            dimmerMade_ = true;
+    // As sendFill sizes it; only a large one costs enough to make in a frame to be worth it.
+    const int w = int(dst.w * sx), h = int(dst.h * sy);
+    if (double(w) * h < kFlatAheadShare * double(kCanvasW * sx) * double(kCanvasH * sy)) return;
+    const uint32_t rgb = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+    for (Flat& f : flats_)
+        if (f.w == w && f.h == h && f.rgb == rgb) {
+            f.used = frames_;
             return;
         }
-        SDL_FillRect(rows.get(), nullptr, 0);
-        dimmer_.emplace(renderer_, std::move(rows), h);
+    const auto isIt = [&](const WantedFlat& f) { return f.w == w && f.h == h && f.rgb == rgb; };
+    if ((flatAhead_ && isIt(flatAhead_->flat)) || std::any_of(wantedFlats_.begin(), wantedFlats_.end(), isIt)) return;
+    if (wantedFlats_.size() < kFlatTextures) wantedFlats_.push_back({w, h, rgb});
+}
+
+void FrameDraw::makeFlatAhead() {
+    // A flat texture as flatTexture makes it, filled in bands from a few rows of its colour.
+    if (!flatAhead_) {
+        const WantedFlat f = wantedFlats_.front();
+        wantedFlats_.pop_front();
+        const bool made = std::any_of(flats_.begin(), flats_.end(), [&](const Flat& k) { return k.w == f.w && k.h == f.h && k.rgb == f.rgb; });
+        SurfacePtr rows(made || f.w < 1 || f.h < 1 ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, f.w, std::clamp(f.h, 1, 128), 32, SDL_PIXELFORMAT_RGB888));
+        if (!rows) return;
+        SDL_FillRect(rows.get(), nullptr, f.rgb);
+        flatAhead_.emplace(FlatAhead{BandedUpload(renderer_, std::move(rows), f.h), f});
         return;
     }
-    if (dimmer_->width() != w || dimmer_->height() != h) {  // the scale changed meanwhile
-        dimmer_.reset();
-        return;
-    }
-    if (!dimmer_->step(size_t(512) << 10)) return;
-    if (TexturePtr tex = dimmer_->takeTexture()) keepFlat(w, h, 0, std::move(tex));
-    dimmer_.reset();
-    dimmerMade_ = true;
+    if (!flatAhead_->bands.step(size_t(512) << 10)) return;
+    const WantedFlat& f = flatAhead_->flat;
+    if (TexturePtr tex = flatAhead_->bands.takeTexture()) keepFlat(f.w, f.h, f.rgb, std::move(tex));
+    flatAhead_.reset();
 }
 
 bool FrameDraw::aheadStillGood() const {
@@ -646,10 +673,10 @@ bool FrameDraw::aheadStillGood() const {
                        alike(a.base->calls, a.calls, 0, a.baseCalls));
 }
 
-bool FrameDraw::startAhead() {
+bool FrameDraw::startAhead(bool mayMakeTexture) {
     // The whole last frame, for a dialog that opens over it; never over the layer it copies now.
     Layer* base = nullptr;
-    Layer* into = layerFor(last_, 0, last_.size(), inUse_, base);
+    Layer* into = layerFor(last_, 0, last_.size(), inUse_, base, mayMakeTexture);
     if (!into) return false;
     AheadBuild a;
     a.into = into;
@@ -686,6 +713,22 @@ bool FrameDraw::startAhead() {
     a.cuts.push_back(height);
     ahead_ = std::move(a);
     return true;
+}
+
+double FrameDraw::nextAheadPixels() const {
+    if (!ahead_ || (flatCopies_ && (!dimmerMade_ || flatAhead_ || !wantedFlats_.empty()))) return 0;
+    const AheadBuild& a = *ahead_;
+    const SDL_Rect band{0, a.cuts[a.band], int(kCanvasW), a.cuts[a.band + 1] - a.cuts[a.band]};
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    // The band is cleared or copied from the base, then every call that reaches it drawn there.
+    double px = double(band.w) * band.h;
+    for (size_t i = a.base ? a.baseCalls : 0; i < a.calls.size(); ++i) {
+        const Recorded& r = a.calls[i];
+        SDL_Rect at = reach(r.call, r.clip), hit{};
+        if (SDL_IntersectRect(&at, &band, &hit)) px += double(hit.w) * hit.h;
+    }
+    return px * sx * sy;
 }
 
 void FrameDraw::drawAheadBand() {
@@ -740,6 +783,7 @@ SDL_Texture* FrameDraw::flatTexture(int w, int h, SDL_Color c) {
         }
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
     if (!s) return nullptr;
+    ++mutableStats().flatsMadeInFrames;
     SDL_FillRect(s.get(), nullptr, rgb);
     TexturePtr tex(SDL_CreateTextureFromSurface(renderer_, s.get()));
     if (!tex) return nullptr;
@@ -756,7 +800,8 @@ SDL_Texture* FrameDraw::keepFlat(int w, int h, uint32_t rgb, TexturePtr tex) {
 void FrameDraw::clear() {
     flats_.clear();
     dimmerMade_ = false;
-    dimmer_.reset();
+    flatAhead_.reset();
+    wantedFlats_.clear();
     for (Layer& l : layers_) l = Layer{};
     kept_ = Layer{};
     keptDrawn_ = false;

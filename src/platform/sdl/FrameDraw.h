@@ -22,10 +22,12 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
 #include "platform/sdl/DrawLog.h"
+#include "platform/sdl/Region.h"
 #include "platform/sdl/SdlCommon.h"
 #include "platform/sdl/TextureUpload.h"
 
@@ -62,11 +64,21 @@ public:
     // output shows this frame already), so there is nothing to present.
     bool finish(std::vector<DrawCall>* log);
     // Work between frames, so that the first frame of a dialog draws no more than the frames after
-    // it: makes the flat texture of the dimmer over the whole canvas, and draws the last frame into
-    // the backdrop when it was drawn twice alike (a dialog opening over it now finds it there).
+    // it: makes the flat texture of the dimmer over the whole canvas and those wantFlat asked for,
+    // and draws the last frame into the backdrop when it was drawn twice alike (a dialog opening
+    // over it now finds it there).
     // Must come before anything between frames destroys a texture; it checks that nothing has.
-    // False when there is nothing to do.
-    bool makeAhead();
+    // False when there is nothing to do, or when the next step would make a texture the canvas's
+    // size and `mayMakeTexture` is false (the longest step there is: it waits for the start of the
+    // work between two frames).
+    bool makeAhead(bool mayMakeTexture = true);
+    // A translucent fill that a screen not shown yet will draw over `dst` (logical pixels) in `c`:
+    // when large, the flat texture sendFill copies for it is made between frames (see makeAhead),
+    // not in the frame that opens the screen; one made already is kept as used.
+    void wantFlat(const SDL_FRect& dst, SDL_Color c);
+    // The output pixels the next step of makeAhead draws when it draws a band of the layer ahead
+    // (each call's rect within the band, and the band itself); 0 when its next step is another.
+    double nextAheadPixels() const;
     // Lets go of the backdrop (the renderer is about to go).
     void clear();
 
@@ -86,7 +98,7 @@ private:
         // Copy of a layer: the serial the layer had before its last change, and where that change
         // drew (a copy of that serial differs from this one only there).
         uint64_t grewFrom = 0;
-        SDL_Rect grewIn{};
+        Region grewIn;
     };
     static bool same(const Recorded& a, const Recorded& b);
     static bool overCanvas(const Recorded& r);
@@ -94,14 +106,14 @@ private:
     // Whether the first `count` calls of `a` are b[first, first + count), one for one.
     static bool alike(const std::vector<Recorded>& a, const std::vector<Recorded>& b, size_t first, size_t count);
     // Where drawing calls[first, end) differs from drawing `before`, in logical pixels (empty: the
-    // same), grown to take in whole every call not drawn exactly when clipped that it touches; null
-    // when more than `maxCalls` calls differ.
-    std::optional<SDL_Rect> damage(const std::vector<Recorded>& calls, size_t first, size_t end,
+    // same), each rect grown to take in whole every call not drawn exactly when clipped that it
+    // touches; null when more than `maxCalls` calls differ.
+    std::optional<Region> damage(const std::vector<Recorded>& calls, size_t first, size_t end,
                                    const std::vector<Recorded>& before, size_t maxCalls) const;
-    // Draws calls[first, end) into `tex` (w x h pixels for the canvas) again within `within`, or
-    // whole when null. False when the texture cannot be drawn into.
+    // Draws calls[first, end) into `tex` (w x h pixels for the canvas) again within each rect of
+    // `within`, or whole when null. False when the texture cannot be drawn into.
     bool repaint(SDL_Texture* tex, int w, int h, const std::vector<Recorded>& calls, size_t first, size_t end,
-                 const std::optional<SDL_Rect>& within);
+                 const std::optional<Region>& within);
     // Retained: sends `backdrop` (when given) and calls_[from, end) by way of the kept frame.
     bool sendRetained(const std::optional<Recorded>& backdrop, size_t from, std::vector<DrawCall>* log);
 
@@ -113,7 +125,7 @@ private:
         uint64_t used = 0;  // the frame that last copied or made it
         uint64_t serial = 0;  // new whenever what it holds changes
         uint64_t grewFrom = 0;  // the serial before the last change, when that was a mend within grewIn
-        SDL_Rect grewIn{};
+        Region grewIn;
     };
     // The layer that holds calls[first, end), if one does.
     Layer* holding(const std::vector<Recorded>& calls, size_t first, size_t end);
@@ -125,7 +137,12 @@ private:
     // The layer calls[first, end) are to be drawn into (never `keep`), with a texture of the canvas's
     // output size, and in `base` the layer that holds their first calls, if one does; null when no
     // layer can be had.
-    Layer* layerFor(const std::vector<Recorded>& calls, size_t first, size_t end, const Layer* keep, Layer*& base);
+    // Null too when that texture would have to be made and `mayMakeTexture` is false.
+    Layer* layerFor(const std::vector<Recorded>& calls, size_t first, size_t end, const Layer* keep, Layer*& base,
+                    bool mayMakeTexture = true);
+    // A layer no frame used for a while: it holds nothing from now on (and, on a GL renderer,
+    // its texture goes).
+    void forget(Layer& l);
     void send(const Recorded& r, std::vector<DrawCall>* log);
     void sendClip(const std::optional<SDL_Rect>& clip);
     void sendFill(const DrawCall& c, std::vector<DrawCall>* log);
@@ -141,6 +158,7 @@ private:
     std::vector<Recorded> last_;
     // Two layers: the one a dialog's frames copy, and the one made ahead for the next dialog (or
     // the base of the next layer: a layer that holds the first calls of another is copied into it).
+    // A layer unused for a while is forgotten (see forget).
     Layer layers_[2];
     Layer* inUse_ = nullptr;  // the layer the last frame copied
     struct Flat {
@@ -182,10 +200,20 @@ private:
         size_t band = 0;        // the next band to draw
     };
     std::optional<AheadBuild> ahead_;
-    std::optional<BandedUpload> dimmer_;  // the dimmer's flat texture, made in bands
-    void makeDimmer();
+    // Flat textures made between frames, in bands: the dimmer first, then those wantFlat asked for.
+    struct WantedFlat {
+        int w, h;
+        uint32_t rgb;
+    };
+    std::deque<WantedFlat> wantedFlats_;
+    struct FlatAhead {
+        BandedUpload bands;
+        WantedFlat flat;
+    };
+    std::optional<FlatAhead> flatAhead_;
+    void makeFlatAhead();
     bool aheadStillGood() const;
-    bool startAhead();
+    bool startAhead(bool mayMakeTexture);
     void drawAheadBand();
 };
 

@@ -27,6 +27,9 @@ struct RenderStats {
     // SVG rasters made on the thread that draws, after a live renderer's first frame: those belong
     // to the raster worker (or the browser), so a frame never waits for one.
     uint64_t rastersOnDrawingThread = 0;
+    // Flat textures (what a large translucent fill is copied from in software) a frame made itself:
+    // those of the screens not shown yet are made between frames.
+    uint64_t flatsMadeInFrames = 0;
     uint64_t framesDrawn = 0;
     uint64_t framesSent = 0;  // drawn frames that sent anything to the output
 };

@@ -148,8 +148,6 @@ std::string bandOf(const std::string& sized, int ph, int y0, int y1) {
     return sized.substr(0, open) + tag + sized.substr(innerEnd);
 }
 
-uint8_t modulate(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * unsigned(b) + 127) / 255); }
-
 }  // namespace
 
 TreeRenderer::TreeRenderer(SDL_Renderer* renderer, const WindowOptions& opt, bool live)
@@ -268,7 +266,7 @@ TreeRenderer::ShownRasters TreeRenderer::planShownRasters(size_t firstSeen) {
         const auto* pic = n->get<Picture>();
         if (!pic || pic->asset.empty() || isEmoji(pic->asset.path) || items_[i].opacity <= 0) continue;
         const fs::path& file = fileOf(pic->asset.path);
-        if (file.empty() || file.extension() != ".svg") continue;
+        if (file.empty() || !isSvgFile(file)) continue;
         ScreenRect r = toScreen(n->worldRect());
         const float density = pixelScale_ * openingDensity(r.w * r.h);
         const int pw = std::clamp(int(std::lround(r.w * density)), 1, kMaxRaster);
@@ -542,7 +540,7 @@ std::string TreeRenderer::sizedSvg(const std::string& path, const fs::path& file
 }
 
 TreeRenderer::Texture* TreeRenderer::raster(const std::string& path, const fs::path& file, int pw, int ph) {
-    bool svg = file.extension() == ".svg";
+    bool svg = isSvgFile(file);
     std::string key = svg ? rasterKey(path, pw, ph) : path;
     auto it = pictures_.find(key);
     if (it == pictures_.end()) {
@@ -608,7 +606,7 @@ TreeRenderer::Texture* TreeRenderer::picture(const std::string& path, int pw, in
     if (file.empty()) return nullptr;
     pw = std::clamp(pw, 1, kMaxRaster);
     ph = std::clamp(ph, 1, kMaxRaster);
-    if (file.extension() == ".svg") return svgRaster(path, file, pw, ph, owner);
+    if (isSvgFile(file)) return svgRaster(path, file, pw, ph, owner);
     if (!pictures_.count(path) && !mayMake()) {
         wantPicture(path, 0, 0);
         ++mutableStats().picturesMissingThisFrame;
@@ -665,7 +663,7 @@ TreeRenderer::Texture* TreeRenderer::sprite(const std::string& path, float px) {
     if (file.empty()) return nullptr;
     int size = 16;
     while (size < px && size < 512) size *= 2;
-    if (file.extension() == ".svg") return svgRaster(path, file, size, size, nullptr);
+    if (isSvgFile(file)) return svgRaster(path, file, size, size, nullptr);
     return raster(path, file, size, size);
 }
 

@@ -285,6 +285,12 @@ private:
     // A sprite for effects, rasterised at a power-of-two size near `px`.
     Texture* sprite(const std::string& path, float px);
     const std::filesystem::path& fileOf(const std::string& path);
+    // Whether a picture's file is an SVG (rasterised at the size drawn); its name's end, read as it
+    // is: a path's extension() splits the whole path, and scans ask it of every picture.
+    static bool isSvgFile(const std::filesystem::path& file) {
+        const std::string& s = file.native();
+        return s.size() > 4 && s.compare(s.size() - 4, 4, ".svg") == 0 && s[s.size() - 5] != '/';
+    }
 
     // Effect primitives, in logical pixels (y down).
     void drawSprite(const std::string& path, float cx, float cy, float size, Color c, float alpha,
@@ -377,8 +383,10 @@ private:
     std::optional<Upload> upload_;
     // What steps between frames took lately, to start one only when it fits what is left.
     struct StepCosts {
-        double ahead = 0, scan = 0, label = 0, emoji = 0, raster = 0;  // seconds
+        // Seconds; below 0 until a step of the kind was measured.
+        double ahead = -1, scan = -1, label = -1, emoji = -1, raster = -1;
         double made = 0.5e-9, copied = 0.5e-9;                          // seconds per byte of texture
+        double aheadPixel = 3e-9;  // seconds per output pixel a band of the layer ahead draws
     } costs_;
     // Drops the texts at the worker and the upload (the caches start afresh).
     void dropMaking();

@@ -12,6 +12,7 @@
 #include "platform/Node.h"
 #include "platform/ScrollView.h"
 #include "platform/Widgets.h"
+#include "platform/sdl/CanvasGeometry.h"
 #include "platform/sdl/RenderStats.h"
 #include "platform/sdl/TreeRenderer.h"
 
@@ -131,7 +132,7 @@ TreeRenderer::Made TreeRenderer::makePicture(WantedPicture w) {
     // be made again at the next scan; it waits until a frame asks for it.
     const size_t bytes = size_t(std::max(w.pw, 1)) * size_t(std::max(w.ph, 1)) * 4;
     if (w.ahead && pictureBytes_ + pendingBytes_ + bytes > kPictureKeepBytes) return Made::Nothing;
-    if (worker_ && file.extension() == ".svg") {
+    if (worker_ && isSvgFile(file)) {
         worker_->submit(key, sizedSvg(w.path, file, w.pw, w.ph), w.pw, w.ph);
         if (svgOf_.try_emplace(key, AtWorker{w.path, bytes}).second) pendingBytes_ += bytes;
         return Made::Queued;
@@ -234,15 +235,17 @@ bool TreeRenderer::prepare(Engine& engine, float pixelScale, double budgetSecond
     // long waits for ever; a budget of nothing makes nothing.
     bool first = budgetSeconds > 0;
     auto elapsed = [&] { return seconds(SDL_GetPerformanceCounter() - start); };
-    // A step may take somewhat longer than the longest of its kind lately: a margin is kept.
+    // A step may take somewhat longer than the longest of its kind lately: a margin is kept. A kind
+    // never measured (a cost below 0) runs only as the first step, where whatever it takes fits.
     auto fits = [&](double cost) {
-        return std::exchange(first, false) || elapsed() + cost * 1.25 < budgetSeconds * 0.85;
+        return std::exchange(first, false) || (cost >= 0 && elapsed() + cost * 1.25 < budgetSeconds * 0.8);
     };
-    // Runs `step` and keeps in `cost` what such steps take: the longest lately, forgotten slowly.
-    auto timed = [&](double& cost, auto&& step) {
+    // Runs `step` and keeps in `cost` what such steps take: the longest lately, forgotten by
+    // `forget` at each step.
+    auto timed = [&](double& cost, double forget, auto&& step) {
         const uint64_t t = SDL_GetPerformanceCounter();
         const auto r = step();
-        cost = std::max(seconds(SDL_GetPerformanceCounter() - t), cost * 0.8);
+        cost = std::max(seconds(SDL_GetPerformanceCounter() - t), cost * (1 - forget));
         return r;
     };
     bool scanned = false;
@@ -252,14 +255,20 @@ bool TreeRenderer::prepare(Engine& engine, float pixelScale, double budgetSecond
         bool& flag;
         ~Done() { flag = false; }
     } done{ahead_};
-    // First, while every texture the last frame drew is still there.
-    while (fits(costs_.ahead)) {
-        double cost = costs_.ahead;
-        if (!timed(cost, [&] { return frameDraw_.makeAhead(); })) {
+    // First, while every texture the last frame drew is still there. A band of the layer ahead
+    // costs what it draws (its calls' pixels within it); choosing the layer is a step of its own.
+    for (;;) {
+        const double px = frameDraw_.nextAheadPixels();
+        if (!fits(px > 0 ? px * costs_.aheadPixel : costs_.ahead)) break;
+        const double t0 = elapsed();
+        const bool made = frameDraw_.makeAhead(t0 < 3e-4);
+        const double took = elapsed() - t0;
+        if (!made) {
             first = first || (budgetSeconds > 0 && elapsed() < 1e-4);  // it only looked
             break;
         }
-        costs_.ahead = cost;
+        if (px > 0) costs_.aheadPixel = std::max(took / px, costs_.aheadPixel * 0.95);
+        else costs_.ahead = std::max(took, costs_.ahead * 0.8);
     }
     auto collect = [&] {
         if (!worker_) return;
@@ -322,7 +331,9 @@ bool TreeRenderer::prepare(Engine& engine, float pixelScale, double budgetSecond
         if (cost) *cost = std::max(took, *cost * 0.8);
         if (made != Made::Nothing) continue;
         if (!scanned && frame_ >= nextScan_ && fits(costs_.scan)) {
-            timed(costs_.scan, [&] {
+            // Its cost follows the tree's size, which changes with the screens shown: what the
+            // longest took is forgotten slowly, as scans come only every so many frames.
+            timed(costs_.scan, 0.05, [&] {
                 scan(engine);
                 return true;
             });
@@ -365,27 +376,35 @@ void TreeRenderer::scanNode(Node* n, const std::optional<Node::WorldRect>& clip,
     const Node::WorldRect r = n->worldRect();
     const int pw = std::clamp(int(std::lround(std::fabs(r.x1 - r.x0) * pixelScale_)), 0, kMaxRaster);
     const int ph = std::clamp(int(std::lround(std::fabs(r.y1 - r.y0) * pixelScale_)), 0, kMaxRaster);
-    auto keep = [&](const std::string& path) {
-        if (path.empty()) return;
+    // The picture's raster kept as used, or queued; the raster when there is one.
+    auto keep = [&](const std::string& path) -> const Texture* {
+        if (path.empty()) return nullptr;
         if (path.rfind("emoji:", 0) == 0) {
             if (auto it = pictures_.find(path); it != pictures_.end()) it->second.used = std::max(it->second.used, frame_ - 1);
             else wantPicture(path, 0, 0, true);
-            return;
+            return nullptr;
         }
-        if (pw < 1 || ph < 1) return;
+        if (pw < 1 || ph < 1) return nullptr;
         const std::filesystem::path& file = fileOf(path);
-        if (file.empty()) return;
-        const bool svg = file.extension() == ".svg";
+        if (file.empty()) return nullptr;
+        const bool svg = isSvgFile(file);
         const std::string key = svg ? rasterKey(path, pw, ph) : path;
-        if (auto it = pictures_.find(key); it != pictures_.end()) it->second.used = std::max(it->second.used, frame_ - 1);
-        else wantPicture(path, svg ? pw : 0, svg ? ph : 0, true);
+        if (auto it = pictures_.find(key); it != pictures_.end()) {
+            it->second.used = std::max(it->second.used, frame_ - 1);
+            return &it->second;
+        }
+        wantPicture(path, svg ? pw : 0, svg ? ph : 0, true);
+        return nullptr;
     };
     // Effect sprites come in power-of-two sizes up to about twice the node's size.
     auto keepSprite = [&](const std::string& path, int upTo) {
         if (!scanAll_) return;
-        if (path.empty() || path.rfind("emoji:", 0) == 0) return keep(path);
+        if (path.empty() || path.rfind("emoji:", 0) == 0) {
+            keep(path);
+            return;
+        }
         const std::filesystem::path& file = fileOf(path);
-        if (file.empty() || file.extension() != ".svg") return;
+        if (file.empty() || !isSvgFile(file)) return;
         for (int size = 16; size <= 512; size *= 2) {
             if (auto it = pictures_.find(rasterKey(path, size, size)); it != pictures_.end())
                 it->second.used = std::max(it->second.used, frame_ - 1);
@@ -399,7 +418,16 @@ void TreeRenderer::scanNode(Node* n, const std::optional<Node::WorldRect>& clip,
         } else if (auto* burst = dynamic_cast<const ParticleBurst*>(c.get())) {
             keepSprite(burst->sprite, 64);
         } else if (auto* pic = dynamic_cast<const Picture*>(c.get())) {
-            keep(pic->asset.path);
+            // A picture of one colour is drawn as a fill; a large translucent one is a copy of a
+            // flat texture in software, made ahead too (a screen's tint over the whole canvas).
+            const Texture* t = keep(pic->asset.path);
+            if (t && t->flat) {
+                const SDL_Color f = *t->flat;
+                const Color tint = pic->color;
+                const ScreenRect s = toScreen(r);
+                frameDraw_.wantFlat(SDL_FRect{s.x, s.y, s.w, s.h}, SDL_Color{modulate(f.r, tint.r), modulate(f.g, tint.g),
+                                                                               modulate(f.b, tint.b), modulate(f.a, tint.a)});
+            }
         } else if (auto* button = dynamic_cast<const Button*>(c.get())) {
             keep(button->downFace.path);
         } else if (auto* label = dynamic_cast<const Label*>(c.get())) {
