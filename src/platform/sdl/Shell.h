@@ -45,12 +45,6 @@ constexpr int kStillRunning = -1;
 // own rate (the browser's animation frames).
 bool pacesFrames();
 
-// Whether sound may only start after the player has touched the game (the browser: a page's audio
-// stays silent until a gesture). There the sound device is opened at the first touch, click or key,
-// not at the start: opening it is a long task on a phone's main thread, and no sound could play
-// before anyway.
-bool soundWaitsForGesture();
-
 // The window's renderer has been made (its GL context is current): the host may fit that context
 // to how its frames are drawn. Nothing to do on the desktop.
 void rendererMade();

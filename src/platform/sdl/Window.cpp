@@ -192,8 +192,6 @@ struct WindowLoop::Impl {
     uint64_t drawn = 0;      // frames drawn
     uint64_t presented = 0;  // frames presented: the first, and those that changed something
     bool building = false;   // the scene is still being built: no input, no engine frame
-    bool touched = false;    // the player has pressed something (a finger, a mouse button, a key)
-    bool soundOpened = false;
     uint64_t gameFrames = 0;  // engine frames run since the scene was whole
     std::exception_ptr openingFault;  // what the engine's first frame threw while the window opened
     // The work between frames queued as a task of its own (a host that calls each frame), and what
@@ -272,7 +270,6 @@ WindowLoop::~WindowLoop() {
 }
 
 void WindowLoop::Impl::handle(const SDL_Event& ev) {
-    if (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_FINGERDOWN || ev.type == SDL_KEYDOWN) touched = true;
     switch (ev.type) {
         case SDL_QUIT:
             engine.requestQuit();
@@ -412,12 +409,8 @@ bool WindowLoop::step(const std::function<void(float dt)>& beforeFrame) {
     }
     // The player sees the game before the search for a sound device (slow where there is none)
     // begins: after the game's first frame's own step, as in the browser a step is one task of the
-    // page and the frame is shown only once its task ends; where sound waits for a gesture, at the
-    // first touch.
-    if (!w.soundOpened && w.gameFrames >= 2 && (w.touched || !shell::soundWaitsForGesture())) {
-        w.soundOpened = true;
-        openDeferredAudio();
-    }
+    // page and the frame is shown only once its task ends.
+    if (w.gameFrames == 2) openDeferredAudio();
     // The scene's parts are not worth making ahead before it is whole.
     if (w.building) return true;
 

@@ -98,7 +98,6 @@ int drive(std::unique_ptr<LoopBody> body) {
 }
 
 bool pacesFrames() { return false; }
-bool soundWaitsForGesture() { return true; }
 
 void runSoon(std::function<void()> fn) {
     emscripten_async_call(

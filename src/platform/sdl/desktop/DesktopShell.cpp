@@ -17,7 +17,6 @@ int drive(std::unique_ptr<LoopBody> body) {
 }
 
 bool pacesFrames() { return true; }
-bool soundWaitsForGesture() { return false; }
 
 void rendererMade() {}
 
