@@ -36,7 +36,10 @@ target_link_options(quen PRIVATE "@${WEB_FUNCS_FILE}"
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,UTF8ToString,addRunDependency,removeRunDependency]
   -sEXPORTED_FUNCTIONS=[_main,_quen_pause_audio,_quen_back,_quen_file_chosen]
-  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2 -sMINIFY_HTML=0 -sENVIRONMENT=web)
+  # SDL's renderer draws with no WebGL extension; turning on every one the browser offers, one call
+  # to the GPU process each, took about 50 ms of the start's first task.
+  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+  -sMINIFY_HTML=0 -sENVIRONMENT=web)
 
 # The bare page bench/web_bench.sh measures the game's first frame against.
 add_executable(web_bare EXCLUDE_FROM_ALL bench/web_bare.cpp)

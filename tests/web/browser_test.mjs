@@ -206,6 +206,66 @@ try {
     await first.close();
   }
 
+  // ---- The small pictures asked for in one task go to the browser as one SVG, and each comes back
+  // as it does alone: two of the buttons name their gradients alike, so shared ids or rows read
+  // from the wrong place would show. A broken picture among others costs them nothing (the batch
+  // is asked again picture by picture; `stacked` counts only the stacks the browser read). The
+  // test's ids are taken from the page's raster worker before the game sees them.
+  {
+    const p = await openPhonePage(browser);
+    await p.goto(srv.url + "?" + OPTIONS + "&slot=rasters");
+    await p.waitForFunction(() => window.quenFrames.count > 0 && Module.quenRasters && Module.quenRasters.ok,
+                            { timeout: 60000 });
+    const r = await p.evaluate(async () => {
+      const R = Module.quenRasters, base = 0xF0000000, alone = base + 16;
+      const names = ["btn_green", "btn_red", "btn_round", "ring"];
+      // Sized as the renderer sizes them: the root's own size replaced, stretched to fill.
+      const pictures = names.map((name, i) => {
+        const w = 150 + 24 * i, h = 90 + 14 * i;
+        const text = new TextDecoder().decode(Module.FS.readFile("/assets/img/ui/" + name + ".svg"))
+          .replace(/<svg([^>]*?) width="[^"]*" height="[^"]*"([^>]*)>/,
+                   '<svg$1$2 width="' + w + '" height="' + h + '" preserveAspectRatio="none">');
+        return { name, text, w, h };
+      });
+      const broken = '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" preserveAspectRatio="none"><path d="M0 0';
+      const back = new Map(), passOn = R.worker.onmessage;
+      R.worker.onmessage = (e) => { if (e.data.id >= base) back.set(e.data.id, e.data); else passOn(e); };
+      const stackedBefore = R.stacked;
+      pictures.forEach((q, i) => R.add(base + i, q.text, q.w, q.h));
+      await new Promise((done) => setTimeout(done, 0));
+      R.add(base + 14, pictures[0].text, pictures[0].w, pictures[0].h);  // beside the broken one
+      R.add(base + 15, broken, 40, 40);
+      await new Promise((done) => setTimeout(done, 0));
+      for (const [i, q] of pictures.entries()) {
+        R.add(alone + i, q.text, q.w, q.h);
+        await new Promise((done) => setTimeout(done, 0));  // a task of its own
+      }
+      for (const until = Date.now() + 30000; back.size < 2 * pictures.length + 1 && Date.now() < until;)
+        await new Promise((done) => setTimeout(done, 50));
+      R.worker.onmessage = passOn;
+      const asked = [...pictures.keys(), 14];
+      return { stacked: R.stacked - stackedBefore, pictures: asked.map((i) => {
+        const q = pictures[i % 14], a = back.get(base + i), b = back.get(alone + i % 14);
+        if (!a || !b || !a.buf || !b.buf) return { name: q.name, missing: true };
+        const x = new Uint8Array(a.buf), y = new Uint8Array(b.buf);
+        // Compared as they are drawn, colour times alpha: the colour of a nearly clear pixel is
+        // noise, and the browser dithers gradients by where they are on its canvas.
+        let diff = x.length === y.length ? 0 : 255, ink = 0;
+        for (let k = 0; k + 3 < x.length && k + 3 < y.length; k += 4) {
+          diff = Math.max(diff, Math.abs(x[k + 3] - y[k + 3]));
+          for (let c = 0; c < 3; ++c) diff = Math.max(diff, Math.abs(x[k + c] * x[k + 3] - y[k + c] * y[k + 3]) / 255);
+          if (y[k + 3] > 128) ++ink;
+        }
+        return { name: q.name, size: [a.w, a.h, b.w, b.h, q.w, q.h], diff: Math.round(diff), ink };
+      }) };
+    });
+    const whole = r.pictures.every((q) => !q.missing && q.size[0] === q.size[4] && q.size[1] === q.size[5] &&
+                                          q.size[2] === q.size[4] && q.size[3] === q.size[5] && q.ink > 0 && q.diff <= 3);
+    check(r.stacked >= 1 && whole,
+      "pictures asked together come back as each alone, and beside a broken one too (" + JSON.stringify(r) + ")");
+    await p.close();
+  }
+
   // ---- At pixel ratio 3, a frame that changes nothing leaves the canvas alone: the browser reads a
   // drawn canvas back whole and waits for the GL to finish it, which made every frame of the idle
   // main screen a long task. Counted at the page's WebGL calls: draws and clears to the canvas's

@@ -1,6 +1,7 @@
 // SVG rasters in the browser, away from the page's main thread as far as the browser allows: the
 // browser's own SVG decoder reads the sized SVG (an image element, decoded asynchronously, turned
-// into an ImageBitmap), and a worker draws it onto an OffscreenCanvas and reads the pixels back.
+// into an ImageBitmap; small pictures asked together, several stacked in one), and a worker draws
+// it onto an OffscreenCanvas and reads the pixels back.
 // The main thread only copies the finished pixels into the wasm heap. Where any of this is missing
 // (no OffscreenCanvas, a page that refuses blob: workers), submitRaster says no and the renderer's
 // worker rasterises the SVG itself, as before.
@@ -14,21 +15,28 @@ namespace {
 // clang-format off
 EM_JS(int, quen_raster_submit, (unsigned id, const char* svg, int len, int pw, int ph), {
     const R = Module.quenRasters || (Module.quenRasters = (function() {
-        const r = { done: [], worker: null, ok: false, pending: new Set() };
+        // stacked: the bitmaps made that held several pictures, for the page's test.
+        const r = { done: [], worker: null, ok: false, pending: new Set(), batch: null, serial: 0, stacked: 0 };
         try {
             if (typeof OffscreenCanvas === 'undefined' || typeof createImageBitmap === 'undefined') return r;
+            // A bitmap holds one picture, or several stacked (parts: where each one's rows are).
             const src = 'onmessage = (e) => {' +
-                '  const { id, bmp } = e.data;' +
-                '  let w = 0, h = 0, buf = null;' +
+                '  const { bmp, parts } = e.data;' +
+                '  let g = null;' +
                 '  try {' +
-                '    w = bmp.width; h = bmp.height;' +
-                '    const c = new OffscreenCanvas(w, h);' +
-                '    const g = c.getContext("2d", { willReadFrequently: true });' +
+                '    const c = new OffscreenCanvas(bmp.width, bmp.height);' +
+                '    g = c.getContext("2d", { willReadFrequently: true });' +
                 '    g.drawImage(bmp, 0, 0);' +
-                '    buf = g.getImageData(0, 0, w, h).data.buffer;' +
-                '  } catch (err) { w = 0; h = 0; buf = null; }' +
+                '  } catch (err) { g = null; }' +
                 '  bmp.close();' +
-                '  postMessage({ id, w, h, buf }, buf ? [buf] : []);' +
+                '  for (const p of parts) {' +
+                '    let w = 0, h = 0, buf = null;' +
+                '    try {' +
+                '      if (g) { w = p.w || g.canvas.width; h = p.h || g.canvas.height;' +
+                '               buf = g.getImageData(0, p.y, w, h).data.buffer; }' +
+                '    } catch (err) { w = 0; h = 0; buf = null; }' +
+                '    postMessage({ id: p.id, w, h, buf }, buf ? [buf] : []);' +
+                '  }' +
                 '};';
             r.worker = new Worker(URL.createObjectURL(new Blob([src], { type: 'text/javascript' })));
             r.worker.onmessage = (e) => { r.pending.delete(e.data.id); r.done.push(e.data); };
@@ -40,24 +48,84 @@ EM_JS(int, quen_raster_submit, (unsigned id, const char* svg, int len, int pw, i
             };
             r.ok = true;
         } catch (err) { r.ok = false; }
+
+        // The browser reads each SVG it decodes into a document of its own, on the page's thread,
+        // and a document costs about as much to set up as a small picture to read. So the small
+        // pictures asked for in one task go to the browser as one SVG: each picture's own SVG in a
+        // group of its rows, its ids made its own, the pictures two rows apart. A large picture
+        // goes alone, and so does a batch's overflow: what one bitmap holds stays a few MB.
+        const kSmallPicture = 1 << 20, kBatchPixels = 4 << 20, kGap = 2;
+        const fail = (id) => r.done.push({ id: id, w: 0, h: 0, buf: null });
+        const decode = (text, w, h, parts, failed) => {
+            const url = URL.createObjectURL(new Blob([text], { type: 'image/svg+xml' }));
+            const img = new Image(w, h);
+            img.decoding = 'async';
+            const bad = () => { URL.revokeObjectURL(url); failed(); };
+            img.onload = () => {
+                createImageBitmap(img).then((bmp) => {
+                    URL.revokeObjectURL(url);
+                    if (!r.ok) { bmp.close(); for (const p of parts) fail(p.id); return; }
+                    if (parts.length > 1) ++r.stacked;
+                    for (const p of parts) r.pending.add(p.id);
+                    r.worker.postMessage({ bmp: bmp, parts: parts }, [bmp]);
+                }, bad);
+            };
+            img.onerror = bad;
+            img.src = url;
+        };
+        // One picture as the game sized it: its bitmap is read whole, whatever size the browser made.
+        const single = (p) => decode(p.text, p.w, p.h, [{ id: p.id, y: 0, w: 0, h: 0 }], () => fail(p.id));
+        // The ids inside one picture's SVG, and its references to them, carry the picture's prefix.
+        // (No backslash or escaped quote can pass into this file's JavaScript: the patterns are
+        // spelt with character classes.)
+        const Q = '[' + String.fromCharCode(34, 39) + ']', WS = '[' + String.fromCharCode(32, 9, 10, 13) + ']';
+        const idAttr = new RegExp('(' + WS + ')id=(' + Q + ')', 'g');
+        const urlRef = new RegExp('url[(]' + WS + '*(' + Q + '?)#', 'g');
+        const hrefRef = new RegExp('href=(' + Q + ')#', 'g');
+        const scoped = (text, prefix) => {
+            const open = text.indexOf('<svg'), close = text.lastIndexOf('</svg>');
+            return text.slice(open, close + 6)
+                .replace(idAttr, (m, s, q) => s + 'id=' + q + prefix)
+                .replace(urlRef, (m, q) => 'url(' + q + '#' + prefix)
+                .replace(hrefRef, (m, q) => 'href=' + q + '#' + prefix);
+        };
+        r.flush = () => {
+            const b = r.batch;
+            r.batch = null;
+            if (!b || b.parts.length === 0) return;
+            if (b.parts.length === 1) { single(b.parts[0]); return; }
+            let y = 0;
+            const body = b.parts.map((p) => {
+                const g = '<g transform="translate(0 ' + y + ')">' + scoped(p.text, 'q' + (r.serial++) + '-') + '</g>';
+                p.y = y;
+                y += p.h + kGap;
+                return g;
+            });
+            const text = '<svg xmlns="http://www.w3.org/2000/svg" width="' + b.w + '" height="' + b.h +
+                         '" viewBox="0 0 ' + b.w + ' ' + b.h + '">' + body.join("") + '</svg>';
+            const parts = b.parts.map((p) => ({ id: p.id, y: p.y, w: p.w, h: p.h }));
+            // A batch the browser cannot read is asked again picture by picture.
+            decode(text, b.w, b.h, parts, () => { for (const p of b.parts) single(p); });
+        };
+        r.add = (id, text, pw, ph) => {
+            const p = { id: id, text: text, w: pw, h: ph, y: 0 };
+            // Only a picture stretched to its size (its root tag says so) stacks with others.
+            const sized = text.indexOf(' width="' + pw + '" height="' + ph + '" preserveAspectRatio="none"') >= 0;
+            if (!sized || pw * ph > kSmallPicture || text.indexOf('<svg') < 0) { single(p); return; }
+            let b = r.batch;
+            if (b && Math.max(b.w, pw) * (b.h + ph + kGap) > kBatchPixels) { r.flush(); b = null; }
+            if (!b) {
+                b = r.batch = { parts: [], w: 0, h: 0 };
+                queueMicrotask(r.flush);
+            }
+            b.parts.push(p);
+            b.w = Math.max(b.w, pw);
+            b.h += (b.parts.length > 1 ? kGap : 0) + ph;
+        };
         return r;
     })());
     if (!R.ok) return 0;
-    const text = UTF8ToString(svg, len);
-    const url = URL.createObjectURL(new Blob([text], { type: 'image/svg+xml' }));
-    const img = new Image(pw, ph);
-    img.decoding = 'async';
-    const failed = () => { URL.revokeObjectURL(url); R.done.push({ id: id, w: 0, h: 0, buf: null }); };
-    img.onload = () => {
-        createImageBitmap(img).then((bmp) => {
-            URL.revokeObjectURL(url);
-            if (!R.ok) { bmp.close(); R.done.push({ id: id, w: 0, h: 0, buf: null }); return; }
-            R.pending.add(id);
-            R.worker.postMessage({ id: id, bmp: bmp }, [bmp]);
-        }, failed);
-    };
-    img.onerror = failed;
-    img.src = url;
+    R.add(id, UTF8ToString(svg, len), pw, ph);
     return 1;
 });
 
