@@ -231,13 +231,13 @@ try {
       const back = new Map(), passOn = R.worker.onmessage;
       R.worker.onmessage = (e) => { if (e.data.id >= base) back.set(e.data.id, e.data); else passOn(e); };
       const stackedBefore = R.stacked;
-      pictures.forEach((q, i) => R.add(base + i, q.text, q.w, q.h));
+      pictures.forEach((q, i) => R.add(base + i, q.text, q.w, q.h, true));  // read as the opening's are
       await new Promise((done) => setTimeout(done, 0));
-      R.add(base + 14, pictures[0].text, pictures[0].w, pictures[0].h);  // beside the broken one
-      R.add(base + 15, broken, 40, 40);
+      R.add(base + 14, pictures[0].text, pictures[0].w, pictures[0].h, true);  // beside the broken one
+      R.add(base + 15, broken, 40, 40, true);
       await new Promise((done) => setTimeout(done, 0));
       for (const [i, q] of pictures.entries()) {
-        R.add(alone + i, q.text, q.w, q.h);
+        R.add(alone + i, q.text, q.w, q.h, false);
         await new Promise((done) => setTimeout(done, 0));  // a task of its own
       }
       for (const until = Date.now() + 30000; back.size < 2 * pictures.length + 1 && Date.now() < until;)

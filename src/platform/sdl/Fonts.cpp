@@ -150,6 +150,10 @@ TTF_Font* FontCache::emoji() {
         return nullptr;
     }
     emojiFont_.reset(open(*emoji_, kEmojiStrike, "emoji"));
+    // Its glyphs are bitmaps, which no hinting changes; but with light hinting the font library
+    // reads an emoji's advance from the face's metrics, where the default would decode the emoji's
+    // PNG for it before the glyph itself decodes it again (the shaper asks for every advance).
+    if (emojiFont_) TTF_SetFontHinting(emojiFont_.get(), TTF_HINTING_LIGHT);
     return emojiFont_.get();
 }
 

@@ -93,8 +93,10 @@ int audioRate();
 // hands one over under `id` (false: this host cannot, and the caller makes it itself); readyRaster
 // names a finished one and its size (0 x 0: the host could not read it), which copyRaster then
 // writes into `pixels` (`w` * `h` RGBA pixels, rows `w` * 4 bytes apart) and forgets. The desktop
-// runs a thread of its own for them and offers none.
-bool submitRaster(uint32_t id, const std::string& svg, int pw, int ph);
+// runs a thread of its own for them and offers none. `opening`: a picture of the first frame, asked
+// for before anything is shown, which the host may read with others in one long piece of its
+// thread; after that it keeps each piece short, as the frames run between them.
+bool submitRaster(uint32_t id, const std::string& svg, int pw, int ph, bool opening = false);
 bool readyRaster(uint32_t& id, int& w, int& h);
 void copyRaster(uint32_t id, void* pixels);
 

@@ -373,7 +373,7 @@ bool TreeRenderer::handOpeningToHost(ShownRasters& plan) {
     // The host either makes rasters or it does not: its answer to the first is its answer to all.
     for (size_t j = 0; j < plan.jobs.size(); ++j) {
         const BandJob& job = plan.jobs[j];
-        if (!shell::submitRaster(kOpeningRasterId + uint32_t(j), job.svg, job.pw, job.ph)) {
+        if (!shell::submitRaster(kOpeningRasterId + uint32_t(j), job.svg, job.pw, job.ph, /*opening=*/true)) {
             if (j == 0) return false;
             plan.jobs[j].surface = rasteriseSvg(job.svg, job.pw, job.ph);
             continue;

@@ -166,6 +166,23 @@ private:
     std::thread thread_;
 };
 
+// Draws once with each GL program the frames use (a fill, and a texture of each kind pictures,
+// text and targets are made in: the font library's and SDL's ARGB, the browser's rasters' RGBA)
+// into a throwaway target, right after the renderer is made. SDL links a program the first time a
+// draw needs it and at once asks whether the link worked. In the browser that question waits for
+// the GPU process to finish everything sent before it: in the first frame, the opening's
+// textures, tens of ms of the page's thread. Asked here, it waits for little.
+void linkProgramsAhead(SDL_Renderer* r) {
+    TexturePtr target(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1));
+    if (!target || SDL_SetRenderTarget(r, target.get()) != 0) return;
+    const SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderFillRect(r, &one);
+    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888})
+        if (TexturePtr picture{SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, 1, 1)})
+            SDL_RenderCopy(r, picture.get(), nullptr, &one);
+    SDL_SetRenderTarget(r, nullptr);  // runs the queued draws
+}
+
 void tearDown() {
     shutdownAudio();
     Mix_CloseAudio();
@@ -244,6 +261,7 @@ WindowLoop::WindowLoop(Engine& engine, const WindowOptions& opt) {
         shell::showError("Quen", "无法打开游戏窗口 (" + why + ")");
         return;
     }
+    linkProgramsAhead(impl->renderer.get());
     shell::rendererMade();
     SDL_RenderSetLogicalSize(impl->renderer.get(), kCanvasW, kCanvasH);
     impl->fullScreen.atStart(impl->window.get(), impl->renderer.get(), std::max(1, place.width), std::max(1, place.height));

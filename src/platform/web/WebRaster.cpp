@@ -13,7 +13,7 @@
 namespace {
 
 // clang-format off
-EM_JS(int, quen_raster_submit, (unsigned id, const char* svg, int len, int pw, int ph), {
+EM_JS(int, quen_raster_submit, (unsigned id, const char* svg, int len, int pw, int ph, int opening), {
     const R = Module.quenRasters || (Module.quenRasters = (function() {
         // stacked: the bitmaps made that held several pictures, for the page's test.
         const r = { done: [], worker: null, ok: false, pending: new Set(), batch: null, serial: 0, stacked: 0 };
@@ -53,8 +53,10 @@ EM_JS(int, quen_raster_submit, (unsigned id, const char* svg, int len, int pw, i
         // and a document costs about as much to set up as a small picture to read. So the small
         // pictures asked for in one task go to the browser as one SVG: each picture's own SVG in a
         // group of its rows, its ids made its own, the pictures two rows apart. A large picture
-        // goes alone, and so does a batch's overflow: what one bitmap holds stays a few MB.
-        const kSmallPicture = 1 << 20, kBatchPixels = 4 << 20, kGap = 2;
+        // goes alone, and so does a batch's overflow: what one bitmap holds stays a few MB, and
+        // once the game is shown, what one document reads stays a few small pictures (a task of
+        // the page under a phone's CPU stays short). The first frame's pictures are read at once.
+        const kSmallPicture = 1 << 20, kBatchPixels = 4 << 20, kShownBatchBytes = 4096, kGap = 2;
         const fail = (id) => r.done.push({ id: id, w: 0, h: 0, buf: null });
         const decode = (text, w, h, parts, failed) => {
             const url = URL.createObjectURL(new Blob([text], { type: 'image/svg+xml' }));
@@ -107,25 +109,30 @@ EM_JS(int, quen_raster_submit, (unsigned id, const char* svg, int len, int pw, i
             // A batch the browser cannot read is asked again picture by picture.
             decode(text, b.w, b.h, parts, () => { for (const p of b.parts) single(p); });
         };
-        r.add = (id, text, pw, ph) => {
+        r.add = (id, text, pw, ph, opening) => {
             const p = { id: id, text: text, w: pw, h: ph, y: 0 };
             // Only a picture stretched to its size (its root tag says so) stacks with others.
             const sized = text.indexOf(' width="' + pw + '" height="' + ph + '" preserveAspectRatio="none"') >= 0;
             if (!sized || pw * ph > kSmallPicture || text.indexOf('<svg') < 0) { single(p); return; }
             let b = r.batch;
-            if (b && Math.max(b.w, pw) * (b.h + ph + kGap) > kBatchPixels) { r.flush(); b = null; }
+            if (b && (b.opening !== opening || Math.max(b.w, pw) * (b.h + ph + kGap) > kBatchPixels ||
+                      (!opening && b.bytes + text.length > kShownBatchBytes))) {
+                r.flush();
+                b = null;
+            }
             if (!b) {
-                b = r.batch = { parts: [], w: 0, h: 0 };
+                b = r.batch = { parts: [], w: 0, h: 0, bytes: 0, opening: opening };
                 queueMicrotask(r.flush);
             }
             b.parts.push(p);
             b.w = Math.max(b.w, pw);
             b.h += (b.parts.length > 1 ? kGap : 0) + ph;
+            b.bytes += text.length;
         };
         return r;
     })());
     if (!R.ok) return 0;
-    R.add(id, UTF8ToString(svg, len), pw, ph);
+    R.add(id, UTF8ToString(svg, len), pw, ph, opening !== 0);
     return 1;
 });
 
@@ -153,8 +160,8 @@ EM_JS(void, quen_raster_copy, (unsigned id, void* pixels), {
 
 namespace plat::sdl::shell {
 
-bool submitRaster(uint32_t id, const std::string& svg, int pw, int ph) {
-    return quen_raster_submit(id, svg.data(), int(svg.size()), pw, ph) != 0;
+bool submitRaster(uint32_t id, const std::string& svg, int pw, int ph, bool opening) {
+    return quen_raster_submit(id, svg.data(), int(svg.size()), pw, ph, opening ? 1 : 0) != 0;
 }
 
 bool readyRaster(uint32_t& id, int& w, int& h) {

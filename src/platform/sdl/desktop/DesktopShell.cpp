@@ -82,7 +82,7 @@ bool hasKeyboard() { return true; }
 int audioRate() { return 22050; }
 
 // The raster worker has a thread here.
-bool submitRaster(uint32_t, const std::string&, int, int) { return false; }
+bool submitRaster(uint32_t, const std::string&, int, int, bool) { return false; }
 bool readyRaster(uint32_t&, int&, int&) { return false; }
 void copyRaster(uint32_t, void*) {}
 
