@@ -206,11 +206,13 @@ try {
     await first.close();
   }
 
-  // ---- The small pictures asked for in one task go to the browser as one SVG, and each comes back
-  // as it does alone: two of the buttons name their gradients alike, so shared ids or rows read
-  // from the wrong place would show. A broken picture among others costs them nothing (the batch
-  // is asked again picture by picture; `stacked` counts only the stacks the browser read). The
-  // test's ids are taken from the page's raster worker before the game sees them.
+  // ---- The browser reads pictures together or in pieces, and each comes back as it does alone and
+  // whole. Small pictures asked for in one task are stacked in one SVG: two of the buttons name
+  // their gradients alike, so shared ids or rows read from the wrong place would show. A broken
+  // picture among others costs them nothing (the stack is asked again picture by picture;
+  // `stacked` counts only the stacks the browser read). A large background, once the game is shown,
+  // is read in pieces drawn over one another. The test's ids are taken from the page's raster
+  // worker before the game sees them.
   {
     const p = await openPhonePage(browser);
     await p.goto(srv.url + "?" + OPTIONS + "&slot=rasters");
@@ -218,34 +220,37 @@ try {
                             { timeout: 60000 });
     const r = await p.evaluate(async () => {
       const R = Module.quenRasters, base = 0xF0000000, alone = base + 16;
-      const names = ["btn_green", "btn_red", "btn_round", "ring"];
+      const tick = () => new Promise((done) => setTimeout(done, 0));  // what follows is a task of its own
       // Sized as the renderer sizes them: the root's own size replaced, stretched to fill.
-      const pictures = names.map((name, i) => {
-        const w = 150 + 24 * i, h = 90 + 14 * i;
-        const text = new TextDecoder().decode(Module.FS.readFile("/assets/img/ui/" + name + ".svg"))
+      const sized = (name, w, h) => ({ name, w, h,
+        text: new TextDecoder().decode(Module.FS.readFile("/assets/img/ui/" + name + ".svg"))
           .replace(/<svg([^>]*?) width="[^"]*" height="[^"]*"([^>]*)>/,
-                   '<svg$1$2 width="' + w + '" height="' + h + '" preserveAspectRatio="none">');
-        return { name, text, w, h };
-      });
+                   '<svg$1$2 width="' + w + '" height="' + h + '" preserveAspectRatio="none">') });
+      const pictures = ["btn_green", "btn_red", "btn_round", "ring"].map((n, i) => sized(n, 150 + 24 * i, 90 + 14 * i));
+      const background = sized("bg_battle", 1170, 2080);
       const broken = '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" preserveAspectRatio="none"><path d="M0 0';
       const back = new Map(), passOn = R.worker.onmessage;
       R.worker.onmessage = (e) => { if (e.data.id >= base) back.set(e.data.id, e.data); else passOn(e); };
-      const stackedBefore = R.stacked;
-      pictures.forEach((q, i) => R.add(base + i, q.text, q.w, q.h, true));  // read as the opening's are
-      await new Promise((done) => setTimeout(done, 0));
+      const before = [R.stacked, R.inPieces];
+      pictures.forEach((q, i) => R.add(base + i, q.text, q.w, q.h, true));  // stacked, as the opening's are
+      await tick();
       R.add(base + 14, pictures[0].text, pictures[0].w, pictures[0].h, true);  // beside the broken one
       R.add(base + 15, broken, 40, 40, true);
-      await new Promise((done) => setTimeout(done, 0));
+      await tick();
+      R.add(base + 12, background.text, background.w, background.h, false);  // in pieces
+      await tick();
       for (const [i, q] of pictures.entries()) {
         R.add(alone + i, q.text, q.w, q.h, false);
-        await new Promise((done) => setTimeout(done, 0));  // a task of its own
+        await tick();
       }
-      for (const until = Date.now() + 30000; back.size < 2 * pictures.length + 1 && Date.now() < until;)
+      R.add(alone + 12, background.text, background.w, background.h, true);  // whole, as the opening's are
+      const pairs = [...pictures.map((q, i) => [q, base + i, alone + i]), [pictures[0], base + 14, alone],
+                     [background, base + 12, alone + 12]];
+      for (const until = Date.now() + 60000; back.size < 2 * pairs.length - 1 && Date.now() < until;)
         await new Promise((done) => setTimeout(done, 50));
       R.worker.onmessage = passOn;
-      const asked = [...pictures.keys(), 14];
-      return { stacked: R.stacked - stackedBefore, pictures: asked.map((i) => {
-        const q = pictures[i % 14], a = back.get(base + i), b = back.get(alone + i % 14);
+      return { stacked: R.stacked - before[0], inPieces: R.inPieces - before[1], pictures: pairs.map(([q, i, j]) => {
+        const a = back.get(i), b = back.get(j);
         if (!a || !b || !a.buf || !b.buf) return { name: q.name, missing: true };
         const x = new Uint8Array(a.buf), y = new Uint8Array(b.buf);
         // Compared as they are drawn, colour times alpha: the colour of a nearly clear pixel is
@@ -261,8 +266,8 @@ try {
     });
     const whole = r.pictures.every((q) => !q.missing && q.size[0] === q.size[4] && q.size[1] === q.size[5] &&
                                           q.size[2] === q.size[4] && q.size[3] === q.size[5] && q.ink > 0 && q.diff <= 3);
-    check(r.stacked >= 1 && whole,
-      "pictures asked together come back as each alone, and beside a broken one too (" + JSON.stringify(r) + ")");
+    check(r.stacked >= 1 && r.inPieces >= 1 && whole,
+      "pictures read stacked, beside a broken one and in pieces come back as each alone and whole (" + JSON.stringify(r) + ")");
     await p.close();
   }
 

@@ -65,6 +65,7 @@ RasterWorker::RasterWorker(const FontCache& faces) : fonts_(faces.sibling()) {
 RasterWorker::~RasterWorker() {
     {
         std::lock_guard lk(mutex_);
+        if (taking_) shell::copyRaster(taking_->id, nullptr);
         stop_ = true;
         jobs_.clear();
         texts_.clear();
@@ -121,36 +122,59 @@ SurfacePtr hostRaster(uint32_t id, int w, int h) {
 
 namespace {
 
-// What one collection takes in at the most: past it, the next finished raster waits for the next
-// one, so rasters finishing together never make one long step (at least one is always taken).
+// What one collection takes in at the most: past it, the rest of a raster and the next finished
+// one wait for the next collection, so rasters finishing together, or one full-screen raster,
+// never make one long step (at least one row is always taken).
 constexpr size_t kCollectBytes = size_t(4) << 20;
 
 }  // namespace
 
 void RasterWorker::collectFromHost() {
     std::lock_guard lk(mutex_);
-    uint32_t id = 0;
-    int w = 0, h = 0;
     size_t taken = 0;
-    while (taken < kCollectBytes && shell::readyRaster(id, w, h)) {
-        auto at = atHost_.find(id);
-        SurfacePtr s = hostRaster(id, w, h);
-        if (w > 0 && h > 0) taken += size_t(w) * size_t(h) * 4;
-        if (at == atHost_.end()) continue;
-        AtHost job = std::move(at->second);
-        atHost_.erase(at);
-        if (job.key.empty()) continue;  // cancelled
-        if (!s) {
-            // The browser could not read it: made here instead.
-            jobs_.push_back(std::move(job.job));
-            continue;
+    for (;;) {
+        if (!taking_) {
+            uint32_t id = 0;
+            int w = 0, h = 0;
+            if (taken >= kCollectBytes || !shell::readyRaster(id, w, h)) return;
+            SurfacePtr s = w > 0 && h > 0 ? surfaceToFill(w, h, SDL_PIXELFORMAT_ABGR8888) : nullptr;
+            if (!s || s->pitch != w * 4) {
+                shell::copyRaster(id, nullptr);  // the host could not read it, or no memory: forgotten
+                tookFromHost(id, nullptr);
+                continue;
+            }
+            taking_ = Taking{id, w, h, 0, std::move(s)};
         }
-        Done d;
-        d.key = std::move(job.key);
-        d.look = lookOf(s.get());
-        d.surface = std::move(s);
-        done_.push_back(std::move(d));
+        Taking& t = *taking_;
+        const size_t rowBytes = size_t(t.w) * 4;
+        const int rows = std::clamp(int((kCollectBytes - std::min(taken, kCollectBytes)) / rowBytes), 1, t.h - t.rows);
+        shell::copyRasterRows(t.id, t.surface->pixels, t.rows, rows);
+        t.rows += rows;
+        taken += size_t(rows) * rowBytes;
+        if (t.rows < t.h) return;  // the rest at the next collection
+        shell::copyRaster(t.id, nullptr);  // forgets it
+        Taking whole = std::move(*taking_);
+        taking_.reset();
+        tookFromHost(whole.id, std::move(whole.surface));
     }
+}
+
+void RasterWorker::tookFromHost(uint32_t id, SurfacePtr s) {
+    auto at = atHost_.find(id);
+    if (at == atHost_.end()) return;
+    AtHost job = std::move(at->second);
+    atHost_.erase(at);
+    if (job.key.empty()) return;  // cancelled
+    if (!s) {
+        // The browser could not read it: made here instead.
+        jobs_.push_back(std::move(job.job));
+        return;
+    }
+    Done d;
+    d.key = std::move(job.key);
+    d.look = lookOf(s.get());
+    d.surface = std::move(s);
+    done_.push_back(std::move(d));
 }
 
 std::vector<RasterWorker::Done> RasterWorker::collect() {

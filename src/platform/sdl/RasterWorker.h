@@ -122,8 +122,17 @@ private:
         Job job;
     };
     std::unordered_map<uint32_t, AtHost> atHost_;
+    // The finished raster being taken from the host, some of its rows at each collection: the copy
+    // of a full-screen one into the program's memory is a long step of the page's thread at once.
+    struct Taking {
+        uint32_t id = 0;
+        int w = 0, h = 0, rows = 0;  // rows: how many are copied
+        SurfacePtr surface;
+    };
+    std::optional<Taking> taking_;
     uint32_t nextId_ = 1;
     void collectFromHost();
+    void tookFromHost(uint32_t id, SurfacePtr s);
     bool stop_ = false;
     std::thread thread_;
 };

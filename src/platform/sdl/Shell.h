@@ -99,6 +99,9 @@ int audioRate();
 bool submitRaster(uint32_t id, const std::string& svg, int pw, int ph, bool opening = false);
 bool readyRaster(uint32_t& id, int& w, int& h);
 void copyRaster(uint32_t id, void* pixels);
+// Rows [row0, row0 + rows) of a finished raster into `pixels` (the whole raster's first row, as
+// for copyRaster), the raster kept; copyRaster(id, nullptr) forgets it after its last rows.
+void copyRasterRows(uint32_t id, void* pixels, int row0, int rows);
 
 // Sound clips the host decodes away from the program's thread, where the program has no threads
 // of its own (the browser: its own audio decoder, which also resamples to the device's rate). The

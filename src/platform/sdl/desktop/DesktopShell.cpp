@@ -85,6 +85,7 @@ int audioRate() { return 22050; }
 bool submitRaster(uint32_t, const std::string&, int, int, bool) { return false; }
 bool readyRaster(uint32_t&, int&, int&) { return false; }
 void copyRaster(uint32_t, void*) {}
+void copyRasterRows(uint32_t, void*, int, int) {}
 
 // The clips are read where they are played; a WAVE file at the device's rate is only copied.
 bool submitSound(uint32_t, const std::string&, int, int) { return false; }
