@@ -16,6 +16,16 @@ inline constexpr bool kThreaded = false;
 inline constexpr bool kThreaded = true;
 #endif
 
+// The browser's window is its canvas and draws only with the GL: made for it from the start, it is
+// not made a second time when the renderer asks for the GL (the canvas and its handlers set up
+// again, part of the first frame's wait). The desktop's window is made plain, as its drivers vary
+// (one without GL still opens it, with a software renderer).
+#ifdef __EMSCRIPTEN__
+inline constexpr Uint32 kWindowDrawFlags = SDL_WINDOW_OPENGL;
+#else
+inline constexpr Uint32 kWindowDrawFlags = 0;
+#endif
+
 // Textures destroyed through a TexturePtr since the start: a list of drawing calls kept from one
 // frame may still be sent while this count has not moved (FrameDraw's work ahead).
 uint64_t texturesDestroyed();

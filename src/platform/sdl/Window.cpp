@@ -236,7 +236,7 @@ WindowLoop::WindowLoop(Engine& engine, const WindowOptions& opt) {
 
     auto impl = std::make_unique<Impl>(engine, opt);
     const WindowPlacement& place = impl->memory.place();
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | kWindowDrawFlags;
     if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (place.maximized) flags |= SDL_WINDOW_MAXIMIZED;
     const int x = place.x.value_or(int(SDL_WINDOWPOS_CENTERED)), y = place.y.value_or(int(SDL_WINDOWPOS_CENTERED));
