@@ -474,6 +474,16 @@ bool clipsExactly(const DrawCall& c, float sx, float sy) {
 
 }  // namespace
 
+void FrameDraw::sendWithin(Recorded r, const SDL_Rect& area) {
+    SDL_Rect in = area;
+    if (r.clip && !SDL_IntersectRect(&*r.clip, &area, &in)) return;
+    const SDL_Rect at = reach(r.call, r.clip);
+    SDL_Rect hit{};
+    if (!SDL_IntersectRect(&at, &area, &hit)) return;
+    r.clip = in;
+    send(r, nullptr);
+}
+
 std::optional<Region> FrameDraw::damage(const std::vector<Recorded>& calls, size_t first, size_t end,
                                         const std::vector<Recorded>& before, size_t maxCalls) const {
     Region hurt;
@@ -548,16 +558,7 @@ bool FrameDraw::repaint(SDL_Texture* tex, int w, int h, const std::vector<Record
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         const SDL_FRect all{0, 0, kCanvasW, kCanvasH};
         SDL_RenderFillRectF(renderer_, &all);
-        for (size_t i = first; i < end; ++i) {
-            Recorded r = calls[i];
-            SDL_Rect in = rect;
-            if (r.clip && !SDL_IntersectRect(&*r.clip, &rect, &in)) continue;
-            const SDL_Rect at = reach(r.call, r.clip);
-            SDL_Rect hit{};
-            if (!SDL_IntersectRect(&at, &rect, &hit)) continue;
-            r.clip = in;
-            send(r, nullptr);
-        }
+        for (size_t i = first; i < end; ++i) sendWithin(calls[i], rect);
     }
     sendClip(std::nullopt);
     SDL_SetRenderTarget(renderer_, nullptr);  // the window's viewport, scale and clip come back
@@ -756,16 +757,7 @@ void FrameDraw::drawAheadBand() {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderFillRectF(renderer_, &all);
     }
-    for (; i < a.calls.size(); ++i) {
-        Recorded r = a.calls[i];
-        SDL_Rect in = band;
-        if (r.clip && !SDL_IntersectRect(&*r.clip, &band, &in)) continue;
-        const SDL_Rect at = reach(r.call, r.clip);
-        SDL_Rect hit{};
-        if (!SDL_IntersectRect(&at, &band, &hit)) continue;
-        r.clip = in;
-        send(r, nullptr);
-    }
+    for (; i < a.calls.size(); ++i) sendWithin(a.calls[i], band);
     sendClip(std::nullopt);
     SDL_SetRenderTarget(renderer_, nullptr);  // the window's viewport, scale and clip come back
     if (++a.band + 1 < a.cuts.size()) return;

@@ -144,6 +144,8 @@ private:
     // its texture goes).
     void forget(Layer& l);
     void send(const Recorded& r, std::vector<DrawCall>* log);
+    // Sends `r` clipped to `area` (within its own clip), or nothing when it reaches no pixel there.
+    void sendWithin(Recorded r, const SDL_Rect& area);
     void sendClip(const std::optional<SDL_Rect>& clip);
     void sendFill(const DrawCall& c, std::vector<DrawCall>* log);
     // A texture of one opaque colour, `w` x `h` pixels, without an alpha channel (see sendFill).

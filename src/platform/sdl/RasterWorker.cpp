@@ -107,16 +107,20 @@ SurfacePtr surfaceToFill(int w, int h, Uint32 format) {
     return s;
 }
 
+// A surface for the host's finished raster `id` (w x h, rows w * 4 bytes apart); null, and the
+// raster forgotten, when the host could not make it (w or h 0) or there is no memory for it.
+SurfacePtr surfaceForHost(uint32_t id, int w, int h) {
+    SurfacePtr s = w > 0 && h > 0 ? surfaceToFill(w, h, SDL_PIXELFORMAT_ABGR8888) : nullptr;
+    if (s && s->pitch == w * 4) return s;
+    shell::copyRaster(id, nullptr);
+    return nullptr;
+}
+
 }  // namespace
 
 SurfacePtr hostRaster(uint32_t id, int w, int h) {
-    if (w <= 0 || h <= 0) return nullptr;
-    SurfacePtr s = surfaceToFill(w, h, SDL_PIXELFORMAT_ABGR8888);
-    if (!s || s->pitch != w * 4) {
-        shell::copyRaster(id, nullptr);  // forgets it
-        return nullptr;
-    }
-    shell::copyRaster(id, s->pixels);
+    SurfacePtr s = surfaceForHost(id, w, h);
+    if (s) shell::copyRaster(id, s->pixels);
     return s;
 }
 
@@ -137,9 +141,8 @@ void RasterWorker::collectFromHost() {
             uint32_t id = 0;
             int w = 0, h = 0;
             if (taken >= kCollectBytes || !shell::readyRaster(id, w, h)) return;
-            SurfacePtr s = w > 0 && h > 0 ? surfaceToFill(w, h, SDL_PIXELFORMAT_ABGR8888) : nullptr;
-            if (!s || s->pitch != w * 4) {
-                shell::copyRaster(id, nullptr);  // the host could not read it, or no memory: forgotten
+            SurfacePtr s = surfaceForHost(id, w, h);
+            if (!s) {
                 tookFromHost(id, nullptr);
                 continue;
             }

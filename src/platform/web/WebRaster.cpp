@@ -70,23 +70,25 @@ EM_JS(int, quen_raster_submit, (unsigned id, const char* svg, int len, int pw, i
         // the page under a phone's CPU stays short). The first frame's pictures are read at once.
         const kSmallPicture = 1 << 20, kBatchPixels = 4 << 20, kShownBatchBytes = 4096, kGap = 2;
         const fail = (id) => r.done.push({ id: id, w: 0, h: 0, buf: null });
-        const decode = (text, w, h, parts, failed) => {
+        // The browser's bitmap of one SVG text, w x h, to `made`; or `failed`.
+        const bitmapOf = (text, w, h, made, failed) => {
             const url = URL.createObjectURL(new Blob([text], { type: 'image/svg+xml' }));
             const img = new Image(w, h);
             img.decoding = 'async';
             const bad = () => { URL.revokeObjectURL(url); failed(); };
             img.onload = () => {
-                createImageBitmap(img).then((bmp) => {
-                    URL.revokeObjectURL(url);
-                    if (!r.ok) { bmp.close(); for (const p of parts) fail(p.id); return; }
-                    if (parts.length > 1) ++r.stacked;
-                    for (const p of parts) r.pending.add(p.id);
-                    r.worker.postMessage({ bmp: bmp, parts: parts }, [bmp]);
-                }, bad);
+                createImageBitmap(img).then((bmp) => { URL.revokeObjectURL(url); made(bmp); }, bad);
             };
             img.onerror = bad;
             img.src = url;
         };
+        // One bitmap to the worker, which reads each of `parts` out of it.
+        const decode = (text, w, h, parts, failed) => bitmapOf(text, w, h, (bmp) => {
+            if (!r.ok) { bmp.close(); for (const p of parts) fail(p.id); return; }
+            if (parts.length > 1) ++r.stacked;
+            for (const p of parts) r.pending.add(p.id);
+            r.worker.postMessage({ bmp: bmp, parts: parts }, [bmp]);
+        }, failed);
         // A large picture's SVG in pieces, a document each, so that no one task of the page reads
         // all of it once the game is shown: the root's children in order, in runs of about
         // kPieceBytes, each run with the definitions the children share. The worker draws the
@@ -163,17 +165,8 @@ EM_JS(int, quen_raster_submit, (unsigned id, const char* svg, int len, int pw, i
                                            parts: [{ id: p.id, y: 0, w: 0, h: 0 }] }, bmp ? [bmp] : []);
                 }
             };
-            texts.forEach((text, k) => {
-                const url = URL.createObjectURL(new Blob([text], { type: 'image/svg+xml' }));
-                const img = new Image(p.w, p.h);
-                img.decoding = 'async';
-                const bad = () => { URL.revokeObjectURL(url); held.set(k, null); send(); };
-                img.onload = () => {
-                    createImageBitmap(img).then((bmp) => { URL.revokeObjectURL(url); held.set(k, bmp); send(); }, bad);
-                };
-                img.onerror = bad;
-                img.src = url;
-            });
+            texts.forEach((text, k) => bitmapOf(text, p.w, p.h, (bmp) => { held.set(k, bmp); send(); },
+                                                () => { held.set(k, null); send(); }));
         };
         // One picture as the game sized it: its bitmap is read whole, whatever size the browser made;
         // a large one in pieces once the game is shown.
